@@ -1,0 +1,281 @@
+#include "support/ScriptedHttpServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <zlib.h>
+
+namespace testsupport {
+
+QUrlQuery RecordedRequest::form() const { return QUrlQuery(QString::fromUtf8(body)); }
+
+QByteArray RecordedRequest::header(const QByteArray& name) const {
+    for (const auto& h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray& name) const {
+    for (const auto& h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+ScriptedReply ScriptedReply::json(const QByteArray& body, int status) {
+    ScriptedReply r;
+    r.status = status;
+    r.body = body;
+    r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    return r;
+}
+
+ScriptedReply ScriptedReply::dropped() {
+    ScriptedReply r;
+    r.drop = true;
+    return r;
+}
+
+ScriptedReply& ScriptedReply::withHeader(const QByteArray& name, const QByteArray& value) {
+    headers.append(qMakePair(name, value));
+    return *this;
+}
+
+ScriptedReply& ScriptedReply::gzipped() {
+    gzip = true;
+    return *this;
+}
+
+ScriptedReply& ScriptedReply::delayed(int ms) {
+    delayMs = ms;
+    return *this;
+}
+
+QByteArray ScriptedHttpServer::gzip(const QByteArray& data) {
+    z_stream zs{};
+    deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&zs, uLong(data.size()))) + 32, Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(int(zs.total_out));
+    deflateEnd(&zs);
+    return out;
+}
+
+namespace {
+
+// A key and a self-signed certificate for 127.0.0.1, made once per test process.
+struct TestCertificate {
+    QTemporaryDir dir;
+    QSslCertificate certificate;
+    QSslKey key;
+    bool ok = false;
+
+    TestCertificate() {
+        const QString keyPath = dir.filePath("key.pem");
+        const QString certPath = dir.filePath("cert.pem");
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", keyPath,
+                                  "-out", certPath, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                                  "subjectAltName=IP:127.0.0.1,DNS:localhost"});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+            qWarning("openssl could not make the test certificate: %s",
+                     openssl.readAllStandardError().constData());
+            return;
+        }
+        QFile kf(keyPath), cf(certPath);
+        if (!kf.open(QIODevice::ReadOnly) || !cf.open(QIODevice::ReadOnly))
+            return;
+        key = QSslKey(kf.readAll(), QSsl::Rsa);
+        certificate = QSslCertificate(cf.readAll());
+        ok = !key.isNull() && !certificate.isNull();
+    }
+    static TestCertificate& get() {
+        static TestCertificate cert;
+        return cert;
+    }
+};
+
+} // namespace
+
+QList<QSslCertificate> ScriptedHttpServer::caCertificates() { return {TestCertificate::get().certificate}; }
+
+QString ScriptedHttpServer::caFile() { return TestCertificate::get().dir.filePath("cert.pem"); }
+
+struct ScriptedHttpServer::Connection {
+    QPointer<QTcpSocket> socket;
+    QByteArray buffer;
+    bool busy = false; // a delayed reply is pending; later requests wait behind it
+};
+
+ScriptedHttpServer::ScriptedHttpServer(Scheme scheme, QObject* parent) : QObject(parent), m_scheme(scheme) {
+    if (m_scheme == Scheme::Https) {
+        auto& cert = TestCertificate::get();
+        auto* ssl = new QSslServer(this);
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(cert.certificate);
+        config.setPrivateKey(cert.key);
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        ssl->setSslConfiguration(config);
+        // Encrypted sockets are handed over through pendingConnectionAvailable.
+        connect(ssl, &QSslServer::pendingConnectionAvailable, this, &ScriptedHttpServer::onNewConnection);
+        m_server = ssl;
+    } else {
+        m_server = new QTcpServer(this);
+        connect(m_server, &QTcpServer::newConnection, this, &ScriptedHttpServer::onNewConnection);
+    }
+}
+
+ScriptedHttpServer::~ScriptedHttpServer() {
+    for (auto& c : m_connections)
+        if (c->socket)
+            c->socket->abort();
+}
+
+bool ScriptedHttpServer::listen() { return m_server->listen(QHostAddress::LocalHost, 0); }
+
+quint16 ScriptedHttpServer::port() const { return m_server->serverPort(); }
+
+QString ScriptedHttpServer::baseUrl() const {
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_scheme == Scheme::Https ? "https" : "http").arg(port());
+}
+
+void ScriptedHttpServer::enqueue(const ScriptedReply& reply) { m_common.push_back(reply); }
+
+void ScriptedHttpServer::enqueue(const QString& path, const ScriptedReply& reply) { m_byPath[path].push_back(reply); }
+
+void ScriptedHttpServer::setHandler(std::function<ScriptedReply(const RecordedRequest&)> handler) {
+    m_handler = std::move(handler);
+}
+
+bool ScriptedHttpServer::waitForRequests(int count, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_requests.size() < count && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return m_requests.size() >= count;
+}
+
+void ScriptedHttpServer::onNewConnection() {
+    while (m_server->hasPendingConnections()) {
+        QTcpSocket* socket = m_server->nextPendingConnection();
+        if (!socket)
+            break;
+        auto c = std::make_shared<Connection>();
+        c->socket = socket;
+        m_connections.append(c);
+        connect(socket, &QTcpSocket::readyRead, this, [this, c] { onReadyRead(c); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, c] {
+            m_connections.removeOne(c);
+            if (c->socket)
+                c->socket->deleteLater();
+        });
+        if (socket->bytesAvailable() > 0)
+            onReadyRead(c);
+    }
+}
+
+void ScriptedHttpServer::onReadyRead(const std::shared_ptr<Connection>& c) {
+    if (!c->socket)
+        return;
+    c->buffer += c->socket->readAll();
+    while (!c->busy) {
+        const int headerEnd = c->buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        const QList<QByteArray> lines = c->buffer.left(headerEnd).split('\n');
+        RecordedRequest request;
+        const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
+        request.method = start.value(0);
+        const QByteArray target = start.value(1);
+        const int q = target.indexOf('?');
+        request.path = QString::fromUtf8(q < 0 ? target : target.left(q));
+        if (q >= 0)
+            request.query = QUrlQuery(QString::fromUtf8(target.mid(q + 1)));
+        qsizetype length = 0;
+        for (int i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const int colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            request.headers.append(qMakePair(name, value));
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+                length = value.toLongLong();
+        }
+        const qsizetype total = headerEnd + 4 + length;
+        if (c->buffer.size() < total)
+            return;
+        request.body = c->buffer.mid(headerEnd + 4, length);
+        c->buffer.remove(0, total);
+        m_requests.append(request);
+        emit requestReceived();
+        answer(c, request);
+    }
+}
+
+ScriptedReply ScriptedHttpServer::nextReply(const RecordedRequest& request) {
+    auto it = m_byPath.find(request.path);
+    if (it != m_byPath.end() && !it->empty()) {
+        ScriptedReply r = it->front();
+        it->pop_front();
+        return r;
+    }
+    if (!m_common.empty()) {
+        ScriptedReply r = m_common.front();
+        m_common.pop_front();
+        return r;
+    }
+    if (m_handler)
+        return m_handler(request);
+    ScriptedReply r;
+    r.status = 404;
+    r.body = "not scripted";
+    return r;
+}
+
+void ScriptedHttpServer::answer(const std::shared_ptr<Connection>& c, const RecordedRequest& request) {
+    const ScriptedReply reply = nextReply(request);
+    auto send = [this, c, reply] {
+        c->busy = false;
+        if (!c->socket)
+            return;
+        if (reply.drop) {
+            c->socket->abort();
+            return;
+        }
+        const QByteArray body = reply.gzip ? gzip(reply.body) : reply.body;
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
+        for (const auto& h : reply.headers)
+            out += h.first + ": " + h.second + "\r\n";
+        if (reply.gzip)
+            out += "Content-Encoding: gzip\r\n";
+        out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        out += "Connection: keep-alive\r\n\r\n";
+        out += body;
+        c->socket->write(out);
+        if (!c->buffer.isEmpty())
+            QTimer::singleShot(0, this, [this, c] { onReadyRead(c); });
+    };
+    if (reply.delayMs > 0) {
+        c->busy = true;
+        QTimer::singleShot(reply.delayMs, this, send);
+    } else {
+        send();
+    }
+}
+
+} // namespace testsupport
