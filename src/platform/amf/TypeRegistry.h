@@ -1,0 +1,221 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QMetaProperty>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+namespace platform {
+
+// One Q_PROPERTY of a registered class.
+struct PropertyDescription {
+    QByteArray name;
+    QMetaType type;         // declared type
+    bool writable = false;
+    QMetaType elementType;  // for list properties the element type; invalid otherwise
+    int index = -1;         // QMetaProperty index in the meta-object
+    bool readable = false;
+    bool stored = true;     // false for members that belong to the running object only
+    QMetaProperty metaProperty;
+
+    bool isList() const { return elementType.isValid(); }
+    // What a serialisation keeps: public members that can be read and written, and are stored.
+    bool isPersisted() const { return readable && writable && stored; }
+};
+
+// A registered record (Q_GADGET value type) or command (QObject).
+struct TypeDescription {
+    QString fullName;  // e.g. "client::model::Flashcard" or the documents' dotted name
+    QString alias;     // serialisation alias, may be empty
+    QMetaType metaType;  // the gadget type, or T* for a QObject subclass
+    const QMetaObject* metaObject = nullptr;
+    bool isQObject = false;
+    QList<PropertyDescription> properties;  // inherited ones first, in declaration order
+
+    // Cached look-up by name; nullptr when the class has no such property.
+    const PropertyDescription* property(QByteArrayView name) const;
+    const PropertyDescription* property(QStringView name) const;
+
+private:
+    friend class TypeRegistry;
+    QList<int> m_sortedByName;  // indices into properties, ordered by name
+    std::function<QObject*()> m_createObject;
+};
+
+// Maps full names and serialisation aliases to meta types and describes their properties, so that
+// the AMF codec and the JSON decoder share one description per class. Main thread only.
+class TypeRegistry {
+public:
+    static TypeRegistry& instance();
+
+    TypeRegistry();
+    TypeRegistry(const TypeRegistry&) = delete;
+    TypeRegistry& operator=(const TypeRegistry&) = delete;
+
+    // T is a Q_GADGET value type (QList<T> then becomes known as a list of T) or a QObject
+    // subclass with a default constructor (std::shared_ptr<T> then becomes known as a pointer to
+    // it). Registering the same type again updates its alias and keeps its full name.
+    template <typename T>
+    const TypeDescription& registerType(const QString& fullName, const QString& alias = {});
+
+    // Makes QList<T> known as a list of T, for element types that are not registered records
+    // (QList<QString>, QList<int>, ... are known from the start).
+    template <typename T>
+    void registerListType();
+
+    // Makes std::shared_ptr<T> known as a pointer to a QObject, for property types declared with
+    // a base class or interface of registered commands. T must derive from QObject.
+    template <typename T>
+    void registerObjectPointer();
+
+    void setAlias(QMetaType, const QString& alias);
+
+    const TypeDescription* findByName(const QString& fullName) const;
+    const TypeDescription* findByAlias(const QString& alias) const;
+    const TypeDescription* find(QMetaType) const;  // the gadget type or T* of a QObject subclass
+    const TypeDescription* find(const QMetaObject*) const;  // exact class only
+    // The registered class of a QObject, or of its nearest registered base class.
+    const TypeDescription* findForObject(const QObject*) const;
+
+    // Lists: element type of a known list type (invalid for any other type).
+    QMetaType listElementType(QMetaType listType) const;
+    bool isList(QMetaType type) const { return listElementType(type).isValid(); }
+    // The elements of a value of a known list type, each as a QVariant of the element type.
+    QVariantList listToVariantList(const QVariant& list) const;
+    // Builds a value of listType from the elements; every element is converted to the element
+    // type as writeProperty would. Returns an invalid QVariant when an element does not fit.
+    QVariant listFromVariantList(QMetaType listType, const QVariantList& elements) const;
+
+    // Pointers: std::shared_ptr<QObject> and the registered std::shared_ptr<T>.
+    bool isObjectPointer(QMetaType type) const;
+    std::shared_ptr<QObject> toObject(const QVariant& pointer) const;
+    // A QVariant of pointerType holding the object; invalid when the object is not of that class.
+    QVariant fromObject(QMetaType pointerType, const std::shared_ptr<QObject>& object) const;
+
+    // New instances: a default-constructed gadget, or a new QObject.
+    QVariant createGadget(const TypeDescription&) const;
+    std::shared_ptr<QObject> createObject(const TypeDescription&) const;
+
+    // Property access on a gadget held in a QVariant of its type, or on a QObject.
+    QVariant readProperty(const QVariant& gadget, const PropertyDescription&) const;
+    QVariant readProperty(const QObject* object, const PropertyDescription&) const;
+    // Converts the value to the declared type first: lists from QVariantList, pointers to the
+    // declared pointer type, numbers between number types, null or undefined to the type's
+    // empty value. Returns false (and leaves the member) when the value does not fit.
+    bool writeProperty(QVariant& gadget, const PropertyDescription&, const QVariant& value) const;
+    bool writeProperty(QObject* object, const PropertyDescription&, const QVariant& value) const;
+    // Same, on a raw gadget pointer (QVariant::data() of the gadget) for hot loops.
+    bool writeGadgetProperty(void* gadget, const PropertyDescription&, const QVariant& value) const;
+
+    // The value converted to the declared type as writeProperty does; invalid when it cannot be.
+    QVariant convertTo(QMetaType type, const QVariant& value) const;
+
+private:
+    struct ListOps {
+        QMetaType elementType;
+        qsizetype (*size)(const void* list) = nullptr;
+        QVariant (*at)(const void* list, qsizetype index) = nullptr;
+        // Appends value, which must be of the element type.
+        void (*append)(void* list, const QVariant& value) = nullptr;
+        void (*reserve)(void* list, qsizetype n) = nullptr;
+    };
+    struct PointerOps {
+        std::shared_ptr<QObject> (*toObject)(const void* pointer) = nullptr;
+        QVariant (*fromObject)(const std::shared_ptr<QObject>& object) = nullptr;
+    };
+
+    TypeDescription& add(QMetaType type, const QMetaObject* metaObject, bool isQObject,
+                         const QString& fullName, const QString& alias);
+    void addList(QMetaType listType, const ListOps& ops);
+    void addPointer(QMetaType pointerType, const PointerOps& ops);
+    void rebindAlias(TypeDescription& type, const QString& alias);
+
+    template <typename T>
+    static ListOps listOpsFor();
+    template <typename T>
+    static PointerOps pointerOpsFor();
+
+    std::deque<TypeDescription> m_types;  // stable addresses
+    QHash<QString, TypeDescription*> m_byName;
+    QHash<QString, TypeDescription*> m_byAlias;
+    QHash<int, TypeDescription*> m_byType;
+    QHash<const QMetaObject*, TypeDescription*> m_byMetaObject;
+    QHash<int, ListOps> m_lists;
+    QHash<int, PointerOps> m_pointers;
+};
+
+template <typename T>
+TypeRegistry::ListOps TypeRegistry::listOpsFor() {
+    ListOps ops;
+    ops.elementType = QMetaType::fromType<T>();
+    ops.size = [](const void* list) { return static_cast<const QList<T>*>(list)->size(); };
+    ops.at = [](const void* list, qsizetype i) {
+        return QVariant::fromValue(static_cast<const QList<T>*>(list)->at(i));
+    };
+    ops.append = [](void* list, const QVariant& value) {
+        static_cast<QList<T>*>(list)->append(*static_cast<const T*>(value.constData()));
+    };
+    ops.reserve = [](void* list, qsizetype n) { static_cast<QList<T>*>(list)->reserve(n); };
+    return ops;
+}
+
+template <typename T>
+TypeRegistry::PointerOps TypeRegistry::pointerOpsFor() {
+    static_assert(std::is_base_of_v<QObject, T>, "object pointers must point to QObjects");
+    PointerOps ops;
+    ops.toObject = [](const void* p) -> std::shared_ptr<QObject> {
+        return *static_cast<const std::shared_ptr<T>*>(p);
+    };
+    ops.fromObject = [](const std::shared_ptr<QObject>& object) -> QVariant {
+        auto typed = std::dynamic_pointer_cast<T>(object);
+        if (object && !typed)
+            return {};
+        return QVariant::fromValue(typed);
+    };
+    return ops;
+}
+
+template <typename T>
+void TypeRegistry::registerListType() {
+    addList(QMetaType::fromType<QList<T>>(), listOpsFor<T>());
+}
+
+template <typename T>
+void TypeRegistry::registerObjectPointer() {
+    addPointer(QMetaType::fromType<std::shared_ptr<T>>(), pointerOpsFor<T>());
+}
+
+template <typename T>
+const TypeDescription& TypeRegistry::registerType(const QString& fullName, const QString& alias) {
+    if constexpr (std::is_base_of_v<QObject, T>) {
+        TypeDescription& d =
+            add(QMetaType::fromType<T*>(), &T::staticMetaObject, true, fullName, alias);
+        if (!d.m_createObject) {
+            if constexpr (std::is_default_constructible_v<T>)
+                d.m_createObject = [] { return static_cast<QObject*>(new T()); };
+            else
+                d.m_createObject = [] { return T::staticMetaObject.newInstance(); };
+            registerObjectPointer<T>();
+        }
+        return d;
+    } else {
+        static_assert(QtPrivate::IsGadgetHelper<T>::IsRealGadget,
+                      "registerType needs a Q_GADGET value type or a QObject subclass");
+        TypeDescription& d =
+            add(QMetaType::fromType<T>(), &T::staticMetaObject, false, fullName, alias);
+        registerListType<T>();
+        return d;
+    }
+}
+
+}  // namespace platform
