@@ -26,7 +26,8 @@ function(add_glob_library name dir)
   if(NOT srcs)
     # A library that has no code yet still gets a target, so the dependency direction holds.
     set(stub "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
-    file(WRITE "${stub}" "// no sources yet\n")
+    # file(CONFIGURE) writes only when the content changes, so a re-configure rebuilds nothing.
+    file(CONFIGURE OUTPUT "${stub}" CONTENT "// no sources yet\n")
     set(srcs "${stub}")
   endif()
   add_library(${name} STATIC ${srcs})
