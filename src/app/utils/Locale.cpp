@@ -1,0 +1,85 @@
+#include "app/utils/Locale.h"
+
+#include "app/globals/BrandProperties.h"
+#include "app/utils/I18NUtils.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QtGlobal>
+
+#include <memory>
+
+namespace app {
+
+namespace {
+
+struct LocaleState {
+    LocaleManager manager;
+    platform::EventDispatcher dispatcher;
+};
+
+std::unique_ptr<LocaleState>& state() {
+    static std::unique_ptr<LocaleState> s;
+    return s;
+}
+
+std::optional<QStringList>& preferredOverride() {
+    static std::optional<QStringList> languages;
+    return languages;
+}
+
+QByteArray readBundle(const QString& locale) {
+    QFile file(Locale::bundlePath(locale));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("Text bundle %s is missing from the resources", qPrintable(file.fileName()));
+        return {};
+    }
+    return file.readAll();
+}
+
+LocaleState& ensureInitialized() {
+    auto& s = state();
+    if (s)
+        return *s;
+    s = std::make_unique<LocaleState>();
+    const QStringList preferred =
+        preferredOverride() ? *preferredOverride() : QLocale::system().uiLanguages();
+    s->manager.setLocaleChain(LocaleManager::buildLocaleChain(BrandProperties::LANGUAGES, preferred));
+
+    std::vector<LocaleManager::BundleSource> bundles;
+    for (const QString& locale : {QStringLiteral("pl"), QStringLiteral("en"), QStringLiteral("es")})
+        bundles.push_back({locale, Locale::BUNDLE_NAME, readBundle(locale)});
+    LocaleState* raw = s.get();
+    s->manager.addRequiredBundles(bundles, [raw](bool) {
+        raw->dispatcher.dispatchEvent(platform::Event(Locale::CREATION_COMPLETE));
+    });
+    return *s;
+}
+
+} // namespace
+
+void Locale::initialize() { ensureInitialized(); }
+
+QString Locale::getString(const QString& key) {
+    return ensureInitialized().manager.getString(BUNDLE_NAME, key);
+}
+
+QString Locale::getString(const QString& key, const QStringList& args) {
+    return I18NUtils::substitute(getString(key), args);
+}
+
+platform::EventDispatcher& Locale::dispatcher() { return ensureInitialized().dispatcher; }
+
+LocaleManager& Locale::manager() { return ensureInitialized().manager; }
+
+void Locale::setPreferredLanguagesOverride(std::optional<QStringList> languages) {
+    preferredOverride() = std::move(languages);
+}
+
+void Locale::reset() { state().reset(); }
+
+QString Locale::bundlePath(const QString& locale) {
+    return QStringLiteral(":/locale/quarn_%1.properties").arg(locale);
+}
+
+} // namespace app
