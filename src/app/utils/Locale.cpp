@@ -1,11 +1,10 @@
 #include "app/utils/Locale.h"
 
 #include "app/globals/BrandProperties.h"
-#include "app/utils/I18NUtils.h"
+#include "platform/logging/Log.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QtGlobal>
 
 #include <memory>
 
@@ -31,7 +30,8 @@ std::optional<QStringList>& preferredOverride() {
 QByteArray readBundle(const QString& locale) {
     QFile file(Locale::bundlePath(locale));
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("Text bundle %s is missing from the resources", qPrintable(file.fileName()));
+        platform::Log::getLogger(QStringLiteral("pl.tolvern.utils.Locale"))
+            ->error("Text bundle {0} is missing from the resources", file.fileName());
         return {};
     }
     return file.readAll();
@@ -65,7 +65,7 @@ QString Locale::getString(const QString& key) {
 }
 
 QString Locale::getString(const QString& key, const QStringList& args) {
-    return I18NUtils::substitute(getString(key), args);
+    return platform::formatMessage(getString(key), args);
 }
 
 platform::EventDispatcher& Locale::dispatcher() { return ensureInitialized().dispatcher; }

@@ -28,7 +28,7 @@ public:
     static void initialize();
 
     static QString getString(const QString& key);
-    // The text with "{0}", "{1}", ... replaced by the arguments.
+    // The text with "{0}", "{1}", ... replaced by the arguments (platform::formatMessage).
     static QString getString(const QString& key, const QStringList& args);
 
     static platform::EventDispatcher& dispatcher();

@@ -108,28 +108,6 @@ private slots:
                                     I18NUtils::getSuffix("flash", flashcards)}),
                  line);
     }
-
-    void substitute_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<QString>("result");
-        QTest::newRow("one") << "Learn ({0})" << QStringList{"ann"} << "Learn (ann)";
-        QTest::newRow("repeated") << "{0} and {0}" << QStringList{"x"} << "x and x";
-        QTest::newRow("out of order") << "{1}{0}" << QStringList{"a", "b"} << "ba";
-        QTest::newRow("no argument") << "a {1} b" << QStringList{"x"} << "a {1} b";
-        QTest::newRow("arguments are not re-read") << "{0}{1}" << QStringList{"{1}", "y"} << "{1}y";
-        QTest::newRow("two digits") << "{10}"
-                                    << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"}
-                                    << "ten";
-        QTest::newRow("not placeholders") << "{a} {} {0 {-1} }" << QStringList{"x"} << "{a} {} {0 {-1} }";
-        QTest::newRow("empty argument") << "[{0}]" << QStringList{""} << "[]";
-    }
-    void substitute() {
-        QFETCH(QString, text);
-        QFETCH(QStringList, args);
-        QFETCH(QString, result);
-        QCOMPARE(I18NUtils::substitute(text, args), result);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestI18NUtils)

@@ -197,6 +197,8 @@ private slots:
         QVERIFY(runPassesUntil([] { return !Locale::manager().isLoading(); }));
         QCOMPARE(Locale::getString("my_account", {"ann"}), "Learn (ann)");
         QCOMPARE(Locale::getString("powered", {"Mirabo"}), "powered by Mirabo");
+        QCOMPARE(Locale::getString("my_account", {"{0}"}), "Learn ({0})"); // a name is not re-read
+        QCOMPARE(Locale::getString("my_account", {}), "Learn ({0})");
     }
 };
 
