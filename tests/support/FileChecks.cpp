@@ -14,6 +14,10 @@ int permissionBits(const QString& path) {
     return int(st.st_mode & 07777);
 }
 
+bool setPermissionBits(const QString& path, int mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
+
 QStringList folderEntries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);

@@ -1,5 +1,7 @@
 #include "support/ScriptedHttpServer.h"
 
+#include "platform/store/Compression.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -12,7 +14,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <zlib.h>
 
 namespace testsupport {
 
@@ -61,19 +62,7 @@ ScriptedReply& ScriptedReply::delayed(int ms) {
     return *this;
 }
 
-QByteArray ScriptedHttpServer::gzip(const QByteArray& data) {
-    z_stream zs{};
-    deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&zs, uLong(data.size()))) + 32, Qt::Uninitialized);
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    zs.avail_in = uInt(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = uInt(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(int(zs.total_out));
-    deflateEnd(&zs);
-    return out;
-}
+QByteArray ScriptedHttpServer::gzip(const QByteArray& data) { return platform::gzipCompress(data); }
 
 namespace {
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/store/Result.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+enum class FileAccess {
+    // A new file gets the usual permissions; a replaced file keeps its own.
+    Default,
+    // Readable and writable by the owner only (files that hold personal data).
+    OwnerOnly,
+};
+
+// Writes a whole file atomically: the bytes go to a temporary file beside it, which replaces the
+// file only once everything was written and flushed to disk. On any failure the old file (or its
+// absence) stays as it was and the temporary file is removed. Missing parent folders are made.
+Result<> writeFileAtomic(const QString& path, const QByteArray& data, FileAccess access = FileAccess::Default);
+
+// The same, for content written piece by piece: the writer gets the open temporary file and
+// returns false to give up, which leaves the old file in place.
+Result<> writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>& writer,
+                         FileAccess access = FileAccess::Default);
+
+// The whole content of a file.
+Result<QByteArray> readFile(const QString& path);
+
+} // namespace platform

@@ -1,0 +1,125 @@
+#include "platform/store/FileStore.h"
+#include "support/FileChecks.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace platform;
+using testsupport::folderEntries;
+using testsupport::permissionBits;
+
+class TestFileStore : public QObject {
+    Q_OBJECT
+private slots:
+    void writeReadAndReplace() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a/b/value.bin"); // folders are made
+        QVERIFY(writeFileAtomic(path, QByteArray("first")).ok());
+        QCOMPARE(readFile(path).value(), QByteArray("first"));
+        QVERIFY(writeFileAtomic(path, QByteArray("second, longer")).ok());
+        QCOMPARE(readFile(path).value(), QByteArray("second, longer"));
+        QVERIFY(writeFileAtomic(path, QByteArray()).ok());
+        auto empty = readFile(path);
+        QVERIFY(empty.ok());
+        QVERIFY(empty->isEmpty());
+        QCOMPARE(folderEntries(dir.filePath("a/b")), QStringList{"value.bin"});
+    }
+
+    // While the new content is being written, the file holds the old one: a crash at that point
+    // leaves it whole. A writer that fails halfway leaves it untouched and no temporary behind.
+    void failureHalfwayKeepsOldFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("queue.dat");
+        QVERIFY(writeFileAtomic(path, QByteArray("old content")).ok());
+        QByteArray seenDuringWrite;
+        auto result = writeFileAtomic(path, [&](QIODevice& device) {
+            device.write("new cont");
+            seenDuringWrite = readFile(path).value();
+            return false; // e.g. the serialisation failed
+        });
+        QVERIFY(!result.ok());
+        QVERIFY(result.error().contains(path));
+        QCOMPARE(seenDuringWrite, QByteArray("old content"));
+        QCOMPARE(readFile(path).value(), QByteArray("old content"));
+        QCOMPARE(folderEntries(dir.path()), QStringList{"queue.dat"});
+    }
+
+    void failureOnNewFileLeavesNothing() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("new.dat");
+        QVERIFY(!writeFileAtomic(path, [](QIODevice& d) { return d.write("x") < 0; }).ok());
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(folderEntries(dir.path()).isEmpty());
+    }
+
+    // The last step, the rename, fails: reported, and the temporary file does not stay.
+    void failedRenameLeavesNoTemporary() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("value");
+        auto result = writeFileAtomic(path, [&](QIODevice& device) {
+            device.write("content");
+            return QDir().mkpath(path + "/occupied"); // a folder takes the name meanwhile
+        });
+        QVERIFY(!result.ok());
+        QVERIFY(!result.error().isEmpty());
+        QCOMPARE(folderEntries(dir.path()), QStringList{"value"});
+        QVERIFY(QFileInfo(path).isDir());
+    }
+
+    void cannotReplaceFolder() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("taken"));
+        QVERIFY(writeFileAtomic(dir.filePath("taken/inner"), QByteArray("keep")).ok());
+        auto result = writeFileAtomic(dir.filePath("taken"), QByteArray("x"));
+        QVERIFY(!result.ok());
+        QVERIFY(!result.error().isEmpty());
+        QCOMPARE(folderEntries(dir.path()), QStringList{"taken"});
+        QCOMPARE(readFile(dir.filePath("taken/inner")).value(), QByteArray("keep"));
+    }
+
+    void parentIsAFile() {
+        QTemporaryDir dir;
+        QVERIFY(writeFileAtomic(dir.filePath("plain"), QByteArray("x")).ok());
+        auto result = writeFileAtomic(dir.filePath("plain/child"), QByteArray("y"));
+        QVERIFY(!result.ok());
+        QVERIFY(result.error().contains(QStringLiteral("folder")));
+        QCOMPARE(readFile(dir.filePath("plain")).value(), QByteArray("x"));
+    }
+
+    void permissions_data() {
+        QTest::addColumn<int>("before"); // -1: no file yet
+        QTest::addColumn<int>("access");
+        QTest::addColumn<int>("after");
+        QTest::newRow("new, owner only") << -1 << int(FileAccess::OwnerOnly) << 0600;
+        QTest::newRow("open file made owner only") << 0644 << int(FileAccess::OwnerOnly) << 0600;
+        QTest::newRow("replaced file keeps its mode") << 0640 << int(FileAccess::Default) << 0640;
+        QTest::newRow("owner only stays so") << 0600 << int(FileAccess::Default) << 0600;
+    }
+    void permissions() {
+        QFETCH(int, before);
+        QFETCH(int, access);
+        QFETCH(int, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("credentials");
+        if (before >= 0) {
+            QVERIFY(writeFileAtomic(path, QByteArray("old")).ok());
+            QVERIFY(testsupport::setPermissionBits(path, before));
+        }
+        QVERIFY(writeFileAtomic(path, QByteArray("new"), FileAccess(access)).ok());
+        QCOMPARE(permissionBits(path), after);
+    }
+
+    void readErrors() {
+        QTemporaryDir dir;
+        auto missing = readFile(dir.filePath("missing"));
+        QVERIFY(!missing.ok());
+        QVERIFY(missing.error().contains(dir.filePath("missing")));
+        auto folder = readFile(dir.path());
+        QVERIFY(!folder.ok());
+        QVERIFY(!folder.error().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileStore)
+#include "tst_filestore.moc"
