@@ -190,7 +190,9 @@ private slots:
         QCOMPARE(gzipDecode(Member{}.bytes() + second.bytes()).value(), kPayload + "second");
     }
 
-    void zlibRejected_data() {
+    // zlib (RFC 1950) and raw deflate (RFC 1951) data that must not decode.
+    void inflateRejected_data() {
+        QTest::addColumn<bool>("raw");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("reason");
         const QByteArray good = zlibCompress(kPayload);
@@ -198,35 +200,25 @@ private slots:
         adler[adler.size() - 1] = char(adler[adler.size() - 1] ^ 1);
         QByteArray header = good;
         header[1] = char(header[1] ^ 1);
-        QTest::newRow("empty") << QByteArray() << "empty";
-        QTest::newRow("bad Adler-32") << adler << "corrupt";
-        QTest::newRow("bad header check") << header << "corrupt";
-        QTest::newRow("gzip data") << gzipCompress(kPayload) << "corrupt";
-        QTest::newRow("truncated") << good.left(good.size() / 2) << "truncated";
-        QTest::newRow("trailer cut") << good.chopped(2) << "truncated";
-        QTest::newRow("bytes after the end") << good + "x" << "other bytes";
-        QTest::newRow("garbage") << QByteArray("not compressed at all") << "corrupt";
+        QTest::newRow("zlib: empty") << false << QByteArray() << "empty";
+        QTest::newRow("zlib: bad Adler-32") << false << adler << "corrupt";
+        QTest::newRow("zlib: bad header check") << false << header << "corrupt";
+        QTest::newRow("zlib: gzip data") << false << gzipCompress(kPayload) << "corrupt";
+        QTest::newRow("zlib: truncated") << false << good.left(good.size() / 2) << "truncated";
+        QTest::newRow("zlib: trailer cut") << false << good.chopped(2) << "truncated";
+        QTest::newRow("zlib: bytes after the end") << false << good + "x" << "other bytes";
+        QTest::newRow("zlib: garbage") << false << QByteArray("not compressed at all") << "corrupt";
+        const QByteArray raw = rawDeflate(kPayload);
+        QTest::newRow("raw: empty") << true << QByteArray() << "empty";
+        QTest::newRow("raw: truncated") << true << raw.left(raw.size() / 2) << "truncated";
+        QTest::newRow("raw: bytes after the end") << true << raw + "x" << "other bytes";
+        QTest::newRow("raw: invalid block type") << true << QByteArray("\xff\xff\xff") << "corrupt";
     }
-    void zlibRejected() {
+    void inflateRejected() {
+        QFETCH(bool, raw);
         QFETCH(QByteArray, data);
         QFETCH(QString, reason);
-        auto decoded = zlibUncompress(data);
-        QVERIFY(!decoded.ok());
-        QVERIFY2(decoded.error().contains(reason), qPrintable(decoded.error()));
-    }
-
-    void rawRejected_data() {
-        QTest::addColumn<QByteArray>("data");
-        QTest::addColumn<QString>("reason");
-        const QByteArray good = rawDeflate(kPayload);
-        QTest::newRow("truncated") << good.left(good.size() / 2) << "truncated";
-        QTest::newRow("bytes after the end") << good + "x" << "other bytes";
-        QTest::newRow("invalid block type") << QByteArray("\xff\xff\xff") << "corrupt";
-    }
-    void rawRejected() {
-        QFETCH(QByteArray, data);
-        QFETCH(QString, reason);
-        auto decoded = inflateRaw(data);
+        auto decoded = raw ? inflateRaw(data) : zlibUncompress(data);
         QVERIFY(!decoded.ok());
         QVERIFY2(decoded.error().contains(reason), qPrintable(decoded.error()));
     }
