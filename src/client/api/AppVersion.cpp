@@ -1,0 +1,44 @@
+#include "client/api/AppVersion.h"
+
+#include <QLoggingCategory>
+
+#ifndef APP_VERSION_LABEL
+#define APP_VERSION_LABEL ""
+#endif
+
+namespace client {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcAppVersion, "api.AppVersion")
+
+QString buildLabel() {
+    const QString label = QStringLiteral(APP_VERSION_LABEL);
+    return label.isEmpty() ? QString() : label;
+}
+
+AppVersion::DescriptorReader s_reader = &buildLabel;
+QString s_version;
+
+} // namespace
+
+QString AppVersion::version() {
+    if (s_version.isNull()) {
+        const QString label = s_reader();
+        s_version = label.isEmpty() ? QString() : label;
+        qCInfo(lcAppVersion).noquote().nospace() << "Application version " << s_version;
+    }
+    return s_version;
+}
+
+bool AppVersion::isSnapshot() {
+    const QString label = version();
+    return !label.isNull() && label.contains(SNAPSHOT_MARKER);
+}
+
+void AppVersion::setDescriptorReader(DescriptorReader reader) {
+    s_reader = reader ? reader : &buildLabel;
+    s_version = QString();
+}
+
+} // namespace client

@@ -1,0 +1,89 @@
+#include "client/api/QuarnCommand.h"
+
+#include "client/api/CallMode.h"
+#include "client/api/MiraboCommandEvent.h"
+
+#include <QLoggingCategory>
+#include <QScopeGuard>
+
+#include <stdexcept>
+
+namespace client {
+
+namespace {
+Q_LOGGING_CATEGORY(lcCommand, "api.Command")
+}
+
+QuarnCommand::QuarnCommand(const ResultEventClass& resultEvent, QString resultEventType)
+    : m_resultEvent(&resultEvent), m_resultEventType(std::move(resultEventType)) {}
+
+QuarnCommand::~QuarnCommand() = default;
+
+void QuarnCommand::setResponder(std::shared_ptr<MiraboResponder> responder) {
+    if (!responder)
+        return;
+    m_ownedResponder = responder;
+    m_responder = responder;
+    m_replyHandle = responder->addTypedListener<MiraboCommandEvent>(
+        MiraboCommandEvent::MIRABO_COMMAND, [this](MiraboCommandEvent& event) { onReply(event); });
+}
+
+void QuarnCommand::call(MiraboApi& api, unsigned mode) {
+    const std::shared_ptr<MiraboResponder> responder = m_responder.lock();
+    if (!responder) {
+        qCCritical(lcCommand) << "responder is null!";
+        return;
+    }
+    const bool countable = CallMode::isCountable(mode);
+    const bool raised = countable && !responder->isCounted();
+    responder->setCountRequest(countable);
+
+    const bool first = m_ownedResponder != nullptr;
+    if (first) {
+        responder->keepAlive(weak_from_this().lock());
+        m_ownedResponder.reset();
+    }
+    try {
+        doCall(api);
+    } catch (...) {
+        // No request was made: take the count back and stay ready for another call.
+        if (raised)
+            responder->withdrawCount();
+        if (first) {
+            m_ownedResponder = responder;
+            responder->keepAlive(nullptr);
+        }
+        throw;
+    }
+}
+
+void QuarnCommand::doCall(MiraboApi&) {
+    throw std::logic_error("Abstract implementation - calling not allowed");
+}
+
+platform::EventPtr QuarnCommand::createResultEvent(const QVariant& data) const {
+    return m_resultEvent->create(data, m_resultEventType, true);
+}
+
+void QuarnCommand::onReply(MiraboCommandEvent& event) {
+    // The command has served its one request, also when a callback throws.
+    auto spend = qScopeGuard([this] {
+        m_replyHandle.remove();
+        m_ownedResponder.reset();
+        m_responder.reset();
+    });
+    const platform::EventPtr cause = event.cause();
+    if (auto* fault = dynamic_cast<QuarnFaultEvent*>(cause.get())) {
+        if (hasFaultCallback()) {
+            // Kept to itself: nobody after the command sees the fault.
+            doProcessFaultCallbacks(*fault);
+            return;
+        }
+        cancel();
+    } else if (cause) {
+        doProcessCallbacks(*cause);
+    }
+    dispatchEvent(event.clone());
+}
+
+} // namespace client
