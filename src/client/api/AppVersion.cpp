@@ -1,6 +1,6 @@
 #include "client/api/AppVersion.h"
 
-#include <QLoggingCategory>
+#include "platform/logging/Log.h"
 
 #ifndef APP_VERSION_LABEL
 #define APP_VERSION_LABEL ""
@@ -10,7 +10,6 @@ namespace client {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcAppVersion, "api.AppVersion")
 
 QString buildLabel() {
     const QString label = QStringLiteral(APP_VERSION_LABEL);
@@ -26,7 +25,7 @@ QString AppVersion::version() {
     if (s_version.isNull()) {
         const QString label = s_reader();
         s_version = label.isEmpty() ? QString() : label;
-        qCInfo(lcAppVersion).noquote().nospace() << "Application version " << s_version;
+        platform::Log::getLogger(QStringLiteral("api.AppVersion"))->info("Application version {0}", s_version);
     }
     return s_version;
 }

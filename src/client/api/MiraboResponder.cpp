@@ -3,12 +3,15 @@
 #include "client/api/MiraboCommandEvent.h"
 #include "client/api/Uptime.h"
 
-#include <QLoggingCategory>
+#include "platform/logging/Log.h"
 
 namespace client {
 
 namespace {
-Q_LOGGING_CATEGORY(lcResponder, "api.Responder")
+const platform::LoggerPtr& logger() {
+    static const platform::LoggerPtr log = platform::Log::getLogger(QStringLiteral("api.Responder"));
+    return log;
+}
 quint32 s_ongoingRequests = 0;
 } // namespace
 
@@ -24,13 +27,13 @@ void MiraboResponder::setCountRequest(bool counted) {
         return;
     m_counted = true;
     ++s_ongoingRequests;
-    qCDebug(lcResponder).noquote() << msecsSinceStart() << "increase";
+    logger()->debug("{0} increase", msecsSinceStart());
 }
 
 void MiraboResponder::countDown() {
     if (!m_counted)
         return;
-    qCDebug(lcResponder).noquote() << msecsSinceStart() << "decrease";
+    logger()->debug("{0} decrease", msecsSinceStart());
     // A reply that arrives after resetCounters leaves the count at 0.
     if (s_ongoingRequests > 0)
         --s_ongoingRequests;

@@ -2,8 +2,8 @@
 
 #include "client/api/CallMode.h"
 #include "client/api/MiraboCommandEvent.h"
+#include "platform/logging/Log.h"
 
-#include <QLoggingCategory>
 #include <QScopeGuard>
 
 #include <stdexcept>
@@ -11,8 +11,11 @@
 namespace client {
 
 namespace {
-Q_LOGGING_CATEGORY(lcCommand, "api.Command")
+const platform::LoggerPtr& logger() {
+    static const platform::LoggerPtr log = platform::Log::getLogger(QStringLiteral("api.Command"));
+    return log;
 }
+} // namespace
 
 QuarnCommand::QuarnCommand(const ResultEventClass& resultEvent, QString resultEventType)
     : m_resultEvent(&resultEvent), m_resultEventType(std::move(resultEventType)) {}
@@ -31,7 +34,7 @@ void QuarnCommand::setResponder(std::shared_ptr<MiraboResponder> responder) {
 void QuarnCommand::call(MiraboApi& api, unsigned mode) {
     const std::shared_ptr<MiraboResponder> responder = m_responder.lock();
     if (!responder) {
-        qCCritical(lcCommand) << "responder is null!";
+        logger()->error("responder is null!");
         return;
     }
     const bool countable = CallMode::isCountable(mode);

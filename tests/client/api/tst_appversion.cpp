@@ -1,5 +1,7 @@
 #include "client/api/AppVersion.h"
 
+#include "support/LogRecorder.h"
+
 #include <QtTest>
 
 using namespace client;
@@ -13,27 +15,14 @@ QString readLabel() {
     return g_label;
 }
 
-QStringList g_logged;
-QtMessageHandler g_previous = nullptr;
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (QByteArray(context.category) == "api.AppVersion" && type == QtInfoMsg)
-        g_logged << message;
-    g_previous(type, context, message);
-}
-
 } // namespace
 
 class TestAppVersion : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { g_previous = qInstallMessageHandler(collect); }
-    void cleanupTestCase() {
-        qInstallMessageHandler(g_previous);
-        AppVersion::setDescriptorReader(nullptr);
-    }
+    void cleanupTestCase() { AppVersion::setDescriptorReader(nullptr); }
     void init() {
         g_reads = 0;
-        g_logged.clear();
         AppVersion::setDescriptorReader(&readLabel);
     }
 
@@ -54,18 +43,20 @@ private slots:
 
     void readOnceAndKept() {
         g_label = "2.3.1";
+        testsupport::LogRecorder log({QStringLiteral("api.AppVersion")});
         QCOMPARE(AppVersion::version(), QStringLiteral("2.3.1"));
         QCOMPARE(AppVersion::version(), QStringLiteral("2.3.1"));
         QCOMPARE(g_reads, 1);
-        QCOMPARE(g_logged, QStringList{"Application version 2.3.1"});
+        QCOMPARE(log.messages(platform::LogLevel::Info), QStringList{"Application version 2.3.1"});
     }
 
     void noLabelLooksAgain() {
         g_label = QString();
+        testsupport::LogRecorder log({QStringLiteral("api.AppVersion")});
         QVERIFY(AppVersion::version().isNull());
         QVERIFY(AppVersion::version().isNull());
         QCOMPARE(g_reads, 2);
-        QCOMPARE(g_logged.size(), 2);
+        QCOMPARE(log.messages(platform::LogLevel::Info), (QStringList{"Application version ", "Application version "}));
     }
 
     void labelOfTheBuild() {

@@ -4,6 +4,7 @@
 #include "client/api/QuarnCommand.h"
 #include "client/event/NoPayloadEvents.h"
 #include "client/event/PageEvents.h"
+#include "support/LogRecorder.h"
 
 #include <QtTest>
 
@@ -197,8 +198,9 @@ private slots:
         QCOMPARE(MiraboResponder::ongoingRequests(), 0u);
         bool ran = false;
         command->addCallback([&](Event&) { ran = true; });
-        QTest::ignoreMessage(QtCriticalMsg, "responder is null!");
+        testsupport::LogRecorder log({QStringLiteral("api.Command")});
         command->call(api, CallMode::REQUIRED);
+        QCOMPARE(log.messages(platform::LogLevel::Error), QStringList{"responder is null!"});
         QCOMPARE(command->doCalls, 1);
         QCOMPARE(api.sent.size(), size_t(1));
         QCOMPARE(MiraboResponder::ongoingRequests(), 0u);

@@ -1,0 +1,146 @@
+#include "client/model/BinaryData.h"
+#include "client/model/Comment.h"
+#include "client/model/Fault.h"
+#include "client/model/FlashcardAnswer.h"
+#include "client/model/Gender.h"
+#include "client/model/Language.h"
+#include "client/model/ModelTypes.h"
+#include "client/model/Package.h"
+#include "client/model/Recognition.h"
+#include "client/model/ResultLists.h"
+#include "client/model/SetsInFolder.h"
+#include "client/model/SmallResults.h"
+#include "client/model/Suggestions.h"
+#include "client/model/UserWithDetails.h"
+#include "platform/amf/TypeRegistry.h"
+
+#include <QtTest>
+
+using namespace client;
+using platform::TypeRegistry;
+
+class TestModelTypes : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        registerModelTypes();
+        registerModelTypes(); // a second run changes nothing
+    }
+
+    void registered_data() {
+        QTest::addColumn<QMetaType>("type");
+        QTest::addColumn<QString>("alias");
+        auto row = [](QMetaType type, bool withAlias = true) {
+            const QString name = QString::fromLatin1(type.name()).section("::", -1);
+            QTest::newRow(type.name()) << type << (withAlias ? name : QString());
+        };
+        row(QMetaType::fromType<Set>());
+        row(QMetaType::fromType<SetWithDetails>());
+        row(QMetaType::fromType<Folder>());
+        row(QMetaType::fromType<Package>());
+        row(QMetaType::fromType<PackageWithDetails>());
+        row(QMetaType::fromType<Flashcard>());
+        row(QMetaType::fromType<Question>());
+        row(QMetaType::fromType<Meta>());
+        row(QMetaType::fromType<User>());
+        row(QMetaType::fromType<UserWithDetails>());
+        row(QMetaType::fromType<Tag>());
+        row(QMetaType::fromType<Category>());
+        row(QMetaType::fromType<Categories>());
+        row(QMetaType::fromType<Comment>());
+        row(QMetaType::fromType<Language>());
+        row(QMetaType::fromType<Gender>());
+        row(QMetaType::fromType<AbstractResultList>());
+        row(QMetaType::fromType<Sets>());
+        row(QMetaType::fromType<Flashcards>());
+        row(QMetaType::fromType<Folders>());
+        row(QMetaType::fromType<Packages>());
+        row(QMetaType::fromType<Users>());
+        row(QMetaType::fromType<Comments>());
+        row(QMetaType::fromType<SetsInFolder>());
+        row(QMetaType::fromType<FlashcardAnswer>());
+        row(QMetaType::fromType<Id>());
+        row(QMetaType::fromType<Count>());
+        row(QMetaType::fromType<EmptyObject>());
+        row(QMetaType::fromType<BinaryData>());
+        row(QMetaType::fromType<ImageData>());
+        row(QMetaType::fromType<RecognizedImage>());
+        row(QMetaType::fromType<RecognizedSpeech>());
+        row(QMetaType::fromType<Fault>());
+        row(QMetaType::fromType<ValidationFault>());
+        row(QMetaType::fromType<ImageUrl>(), false);
+        row(QMetaType::fromType<EnrichedText>(), false);
+    }
+    void registered() {
+        QFETCH(QMetaType, type);
+        QFETCH(QString, alias);
+        const auto& registry = TypeRegistry::instance();
+        const QString fullName = QString::fromLatin1(type.name());
+        QVERIFY(fullName.startsWith("client::"));
+        const platform::TypeDescription* byName = registry.findByName(fullName);
+        QVERIFY(byName);
+        QCOMPARE(byName->metaType, type);
+        QCOMPARE(byName->alias, alias);
+        if (alias.isEmpty()) {
+            QVERIFY(!registry.findByAlias(fullName.section("::", -1)));
+        } else {
+            QVERIFY(registry.findByAlias(alias));
+            QCOMPARE(registry.findByAlias(alias)->metaType, type);
+        }
+    }
+
+    void listElementTypes_data() {
+        QTest::addColumn<QMetaType>("type");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QMetaType>("element");
+        QTest::newRow("Sets.items") << QMetaType::fromType<Sets>() << QByteArray("items") << QMetaType::fromType<Set>();
+        QTest::newRow("Folders.items") << QMetaType::fromType<Folders>() << QByteArray("items")
+                                       << QMetaType::fromType<Folder>();
+        QTest::newRow("SetWithDetails.flashcards") << QMetaType::fromType<SetWithDetails>()
+                                                   << QByteArray("flashcards") << QMetaType::fromType<Flashcard>();
+        QTest::newRow("SetsInFolder.publicSets") << QMetaType::fromType<SetsInFolder>() << QByteArray("publicSets")
+                                                 << QMetaType::fromType<Set>();
+        QTest::newRow("Categories.categories") << QMetaType::fromType<Categories>() << QByteArray("categories")
+                                               << QMetaType::fromType<Category>();
+        QTest::newRow("Question.examples") << QMetaType::fromType<Question>() << QByteArray("examples")
+                                           << QMetaType::fromType<QString>();
+    }
+    void listElementTypes() {
+        QFETCH(QMetaType, type);
+        QFETCH(QByteArray, property);
+        QFETCH(QMetaType, element);
+        const platform::TypeDescription* d = TypeRegistry::instance().find(type);
+        QVERIFY(d);
+        const platform::PropertyDescription* p = d->property(QByteArrayView(property));
+        QVERIFY(p);
+        QVERIFY(p->isList());
+        QCOMPARE(p->elementType, element);
+        QVERIFY(p->isPersisted());
+    }
+
+    void derivedValuesAreNotStored() {
+        const platform::TypeDescription* d = TypeRegistry::instance().find(QMetaType::fromType<FlashcardAnswer>());
+        QVERIFY(d);
+        QStringList persisted;
+        for (const auto& p : d->properties)
+            if (p.isPersisted())
+                persisted << QString::fromLatin1(p.name);
+        QCOMPARE(persisted, (QStringList{"id", "note", "mode", "thinking", "timeDate"}));
+    }
+
+    void madeEmptyAndFilledByName() {
+        const auto& registry = TypeRegistry::instance();
+        const platform::TypeDescription* folderType = registry.findByAlias("Folder");
+        QVariant folder = registry.createGadget(*folderType);
+        QVERIFY(!folder.value<Folder>().name.isNull());
+
+        const platform::TypeDescription* questionType = registry.findByAlias("Question");
+        QVariant question = registry.createGadget(*questionType);
+        QVERIFY(registry.writeProperty(question, *questionType->property(QByteArrayView("text")),
+                                       QStringLiteral("rock &amp; roll")));
+        QCOMPARE(question.value<Question>().text(), QStringLiteral("rock & roll"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestModelTypes)
+#include "tst_modeltypes.moc"
