@@ -10,7 +10,7 @@
 namespace app {
 
 std::shared_ptr<platform::LogTarget> DevelopmentLog::setUp(const QString& versionLabel, const QString& homeDir) {
-    if (!isDevelopmentBuild(versionLabel))
+    if (!versionLabel.contains(client::AppVersion::SNAPSHOT_MARKER))
         return nullptr;
     const QString path = QDir(homeDir).filePath(RELATIVE_PATH);
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/api/AppVersion.h"
 #include "platform/logging/LogTarget.h"
 
 #include <QDir>
@@ -15,13 +16,9 @@ class DevelopmentLog {
 public:
     static inline const QString RELATIVE_PATH = QStringLiteral("Mirabo/full.log");
 
-    static bool isDevelopmentBuild(const QString& versionLabel) {
-        return versionLabel.contains(QLatin1String("dev"));
-    }
-
     // For a development build, adds the file target to the logging framework and returns it; when
     // the file cannot be made, a console target takes its place. Other builds get nothing (null).
-    static std::shared_ptr<platform::LogTarget> setUp(const QString& versionLabel,
+    static std::shared_ptr<platform::LogTarget> setUp(const QString& versionLabel = client::AppVersion::version(),
                                                       const QString& homeDir = QDir::homePath());
 };
 
