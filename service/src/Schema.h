@@ -1,0 +1,6 @@
+#pragma once
+#include "Database.h"
+
+namespace service {
+void createSchema(Database &db);
+}
