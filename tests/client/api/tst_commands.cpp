@@ -5,6 +5,7 @@
 #include "client/event/NoPayloadEvents.h"
 #include "client/event/PageEvents.h"
 #include "support/LogRecorder.h"
+#include "support/NullMiraboApi.h"
 
 #include <QtTest>
 
@@ -17,7 +18,7 @@ using platform::EventPtr;
 namespace {
 
 // Keeps the responders of the requests it was given, so that the test answers them later.
-class FakeApi : public MiraboApi {
+class FakeApi : public testsupport::NullMiraboApi {
 public:
     std::vector<std::shared_ptr<MiraboResponder>> sent;
 };
