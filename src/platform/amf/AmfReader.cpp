@@ -287,7 +287,9 @@ QVariant AmfReader::readObject(int depth) {
     } else {
         QVariantMap map;
         readMembers(traits, depth, [&](const PropertyDescription*, const QString& name, const QVariant& v) {
-            map.insert(name, v);
+            // Only a sealed member can have the empty name; no map key can stand for it in AMF.
+            if (!name.isEmpty())
+                map.insert(name, v);
         });
         result = map;
     }

@@ -231,25 +231,24 @@ void AmfWriter::writeBytes(const QByteArray& bytes) {
     m_out.append(bytes);
 }
 
-void AmfWriter::writeDenseArray(const QVariantList& list, int depth) {
+void AmfWriter::beginArray(qsizetype denseCount, int depth) {
     checkDepth(depth + 1);
-    if (quint64(list.size()) > amf::kLengthMax)
-        fail(QStringLiteral("an array of %1 elements is too long").arg(list.size()));
+    if (quint64(denseCount) > amf::kLengthMax)
+        fail(QStringLiteral("an array of %1 elements is too long").arg(denseCount));
     m_out.append(char(amf::Array));
     ++m_objectCount;
-    writeU29((quint32(list.size()) << 1) | 1);
+    writeU29((quint32(denseCount) << 1) | 1);
+}
+
+void AmfWriter::writeDenseArray(const QVariantList& list, int depth) {
+    beginArray(list.size(), depth);
     writeU29(0x01);  // no associative part
     for (const QVariant& element : list)
         writeValue(element, depth + 1);
 }
 
 void AmfWriter::writeAmfArray(const AmfArray& array, int depth) {
-    checkDepth(depth + 1);
-    if (quint64(array.dense.size()) > amf::kLengthMax)
-        fail(QStringLiteral("an array of %1 elements is too long").arg(array.dense.size()));
-    m_out.append(char(amf::Array));
-    ++m_objectCount;
-    writeU29((quint32(array.dense.size()) << 1) | 1);
+    beginArray(array.dense.size(), depth);
     for (const auto& [key, value] : array.associative) {
         if (key.isEmpty())
             fail(QStringLiteral("an associative array key may not be empty"));

@@ -44,6 +44,7 @@ private:
     void writeString(const QString& s);
     void writeDate(const QDateTime& date);
     void writeBytes(const QByteArray& bytes);
+    void beginArray(qsizetype denseCount, int depth);
     void writeDenseArray(const QVariantList& list, int depth);
     void writeAmfArray(const AmfArray& array, int depth);
     void writeTypedList(const QVariant& list, int depth);

@@ -19,24 +19,24 @@ static int compareName(const QByteArray& a, QStringView b) {
     return -b.compare(QLatin1StringView(a));
 }
 
-const PropertyDescription* TypeDescription::property(QByteArrayView name) const {
-    auto it = std::lower_bound(m_sortedByName.begin(), m_sortedByName.end(), name,
-                               [&](int index, QByteArrayView key) {
+template <typename Key>
+static const PropertyDescription* findProperty(const QList<PropertyDescription>& properties,
+                                               const QList<int>& sortedByName, Key name) {
+    auto it = std::lower_bound(sortedByName.begin(), sortedByName.end(), name,
+                               [&](int index, Key key) {
                                    return compareName(properties[index].name, key) < 0;
                                });
-    if (it == m_sortedByName.end() || compareName(properties[*it].name, name) != 0)
+    if (it == sortedByName.end() || compareName(properties[*it].name, name) != 0)
         return nullptr;
     return &properties[*it];
 }
 
+const PropertyDescription* TypeDescription::property(QByteArrayView name) const {
+    return findProperty(properties, m_sortedByName, name);
+}
+
 const PropertyDescription* TypeDescription::property(QStringView name) const {
-    auto it = std::lower_bound(m_sortedByName.begin(), m_sortedByName.end(), name,
-                               [&](int index, QStringView key) {
-                                   return compareName(properties[index].name, key) < 0;
-                               });
-    if (it == m_sortedByName.end() || compareName(properties[*it].name, name) != 0)
-        return nullptr;
-    return &properties[*it];
+    return findProperty(properties, m_sortedByName, name);
 }
 
 TypeRegistry& TypeRegistry::instance() {

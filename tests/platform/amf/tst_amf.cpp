@@ -248,6 +248,8 @@ private slots:
         QTest::newRow("sealed anonymous object") << hex("0A 13 01 03 78 04 05") << QVariant(QVariantMap{{"x", 5}});
         QTest::newRow("sealed and dynamic members")
             << hex("0A 1B 01 03 78 04 05 03 79 03 01") << QVariant(QVariantMap{{"x", 5}, {"y", true}});
+        QTest::newRow("sealed member without a name")
+            << hex("0A 23 01 01 03 78 04 05 04 06") << QVariant(QVariantMap{{"x", 6}});
         QTest::newRow("unknown alias")
             << hex("0A 13 07 46 6F 6F 03 78 04 05") << QVariant(QVariantMap{{"x", 5}});
         QTest::newRow("typed object with dynamic members")
@@ -490,12 +492,18 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
+        // Either an error, or a value that writes, reads back and writes to the same bytes.
         QVariant v;
         QString error;
-        // Must come back, either with a value that writes again or with an error.
-        if (AmfReader::decode(bytes, v, &error, registry()))
-            AmfWriter::encode(v, &error, registry());
-        QVERIFY(true);
+        if (!AmfReader::decode(bytes, v, &error, registry())) {
+            QVERIFY(!error.isEmpty());
+            return;
+        }
+        const QByteArray first = AmfWriter::encode(v, &error, registry());
+        QVERIFY2(!first.isEmpty(), qPrintable(error));
+        QVariant again;
+        QVERIFY2(AmfReader::decode(first, again, &error, registry()), qPrintable(error));
+        QCOMPARE(AmfWriter::encode(again, &error, registry()), first);
     }
 };
 
