@@ -32,15 +32,9 @@ void invalid(const std::string &field, const std::string &message) {
 }
 
 Params::Params(const httplib::Request &request) {
+  // The query string, and for POST the form body, which the router has parsed.
   for (const auto &entry : request.params)
     values_.insert(entry);
-  // The client sets no content type of its own; a form body may come without one.
-  if (request.method == "POST" && !request.has_header("Content-Type") && !request.body.empty()) {
-    httplib::Params form;
-    httplib::detail::parse_query_text(request.body, form);
-    for (const auto &entry : form)
-      values_.insert(entry);
-  }
 }
 
 std::optional<std::string> Params::text(const std::string &name, std::size_t maxBytes) const {

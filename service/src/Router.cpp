@@ -48,7 +48,30 @@ void Router::get(const std::string &pattern, Access access, Handler handler) {
 }
 
 void Router::post(const std::string &pattern, Access access, Handler handler) {
-  server_.Post(pattern, wrap(access, std::move(handler)));
+  // The body is read here rather than by the HTTP layer, which refuses form bodies over 8 KiB
+  // (answer batches, reports and uploads are larger) and parses only those that name the form
+  // type; the client may send its form without a content type.
+  auto inner = wrap(access, std::move(handler));
+  server_.Post(pattern, [inner](const httplib::Request &request, httplib::Response &response,
+                                const httplib::ContentReader &reader) {
+    httplib::Request copy = request;
+    bool tooLarge = false;
+    reader([&](const char *data, std::size_t length) {
+      if (copy.body.size() + length > kMaxBody) {
+        tooLarge = true;
+        return false;
+      }
+      copy.body.append(data, length);
+      return true;
+    });
+    if (tooLarge) {
+      replyError(response, 413, "too_large", "The request is too large.");
+      return;
+    }
+    if (copy.get_header_value("Content-Type").rfind("multipart/", 0) != 0)
+      httplib::detail::parse_query_text(copy.body, copy.params);
+    inner(copy, response);
+  });
 }
 
 } // namespace service

@@ -15,6 +15,9 @@ enum class Access {
 
 using Handler = std::function<void(const httplib::Request &, httplib::Response &, const Caller &)>;
 
+// Every request body is bounded: the largest is a photo for text recognition in Base64.
+constexpr std::size_t kMaxBody = 8 * 1024 * 1024;
+
 class Router {
 public:
   Router(httplib::Server &server, Service &service) : server_(server), service(service) {}

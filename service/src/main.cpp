@@ -106,7 +106,7 @@ int main(int argc, char **argv) {
       throw std::runtime_error("the TLS server could not be set up");
     const int threads = options.threads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    server.set_payload_max_length(8 * 1024 * 1024);
+    server.set_payload_max_length(kMaxBody);
     server.set_keep_alive_max_count(1000);
     server.set_read_timeout(20, 0);
     server.set_pre_routing_handler([](const httplib::Request &, httplib::Response &) {
@@ -139,6 +139,8 @@ int main(int argc, char **argv) {
     registerAccountRoutes(router);
     registerLibraryRoutes(router);
     registerLearningRoutes(router);
+    registerEditingRoutes(router);
+    registerEnrichRoutes(router);
     registerMediaRoutes(router);
 
     int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")

@@ -180,12 +180,15 @@ private slots:
     QTest::addColumn<QString>("path");
     for (const char *path : {"/api/sets/my", "/api/tag/categories", "/api/flashcards/1", "/api/folders/1",
                              "/api/folders/1/all", "/api/folders/1/hard", "/api/sets/1/comments", "/api/data/langs",
-                             "/api/users", "/api/users/1", "/api/auth/account"})
+                             "/api/users", "/api/users/1", "/api/auth/account", "/api/enrich/translate",
+                             "/api/enrich/complete", "/api/enrich/images", "/api/enrich/mp3Urls", "/api/enrich/ocr/1"})
       QTest::newRow(path) << "GET" << path;
-    for (const char *path : {"/api/packages/1/join", "/api/flashcards/1/errors",
+    for (const char *path : {"/api/packages/1/join", "/api/flashcards/1/errors", "/api/flashcards/order/put",
                              "/api/folders", "/api/folders/1/put", "/api/folders/1/delete", "/api/folders/order",
                              "/api/folders/1/sets", "/api/folders/1/sets/2/delete", "/api/folders/1/hard/delete",
-                             "/api/sets/1/comments", "/api/errors"})
+                             "/api/sets/1/comments", "/api/errors", "/api/sets", "/api/sets/1/put",
+                             "/api/sets/1/delete", "/api/flashcards/1/put", "/api/sets/1/flashcards",
+                             "/api/flashcards/1/delete", "/api/enrich/speechToText", "/api/enrich/ocr"})
       QTest::newRow(path) << "POST" << path;
   }
   void guestsAreRefusedWhatNeedsASession() {

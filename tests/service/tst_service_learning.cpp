@@ -222,6 +222,12 @@ private slots:
     QCOMPARE(ack.size(), std::size_t(5));
 
     QCOMPARE(batch(Json::array(), token).json(), Json::object());
+    // A long queue goes out in one batch, well over the HTTP layer's own form limit.
+    Json many = Json::array();
+    for (int i = 0; i < 300; ++i)
+      many.push_back(answer(900000 + i, 1, t));
+    QVERIFY(many.dump().size() > 16000);
+    QCOMPARE(batch(many, token).json().size(), std::size_t(300));
     for (const char *text : {"", "{", "{\"a\":1}", "[1,"}) {
       Reply r = api->post("/api/flashcards/answers", {{"answers", text}, {"timestamp", "1"}}, token);
       QCOMPARE(r.status, 400);
