@@ -48,6 +48,11 @@ void AmfReader::fail(const QString& message) {
     throw Failure{QStringLiteral("AMF 3 read error at byte %1: %2").arg(m_pos).arg(message)};
 }
 
+void AmfReader::checkDepth(int depth) {
+    if (depth >= kMaxDepth)
+        fail(QStringLiteral("values nest deeper than %1 levels").arg(kMaxDepth));
+}
+
 quint8 AmfReader::readByte() {
     if (m_pos >= m_data.size())
         fail(QStringLiteral("unexpected end of data"));
@@ -192,8 +197,7 @@ QVariant AmfReader::readArray(int depth) {
     const quint32 header = readU29();
     if (!(header & 1))
         return objectReference(header);
-    if (depth >= kMaxDepth)
-        fail(QStringLiteral("values nest deeper than %1 levels").arg(kMaxDepth));
+    checkDepth(depth);
     // Every element takes at least one byte, so the count can be checked before anything grows.
     const quint32 count = readLength(header, "an array");
     const int index = reserveObject();
@@ -262,8 +266,7 @@ QVariant AmfReader::readObject(int depth) {
     const quint32 header = readU29();
     if (!(header & 1))
         return objectReference(header);
-    if (depth >= kMaxDepth)
-        fail(QStringLiteral("values nest deeper than %1 levels").arg(kMaxDepth));
+    checkDepth(depth);
     const Traits& traits = readTraits(header);
     const int index = reserveObject();
     QVariant result;

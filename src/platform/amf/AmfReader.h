@@ -61,6 +61,7 @@ private:
     void finishObject(int index, const QVariant& value);
     template <typename Assign>
     void readMembers(const Traits& traits, int depth, Assign&& assign);
+    void checkDepth(int depth);
     [[noreturn]] void fail(const QString& message);
 
     const TypeRegistry& m_registry;

@@ -311,12 +311,20 @@ QVariant TypeRegistry::convertTo(QMetaType type, const QVariant& value) const {
     return converted;
 }
 
+template <typename Write>
+bool TypeRegistry::writeConverted(const PropertyDescription& p, const QVariant& value,
+                                  Write write) const {
+    if (value.metaType() == p.type || p.type == QMetaType::fromType<QVariant>())
+        return write(value);
+    const QVariant converted = convertTo(p.type, value);
+    return converted.isValid() && write(converted);
+}
+
 bool TypeRegistry::writeGadgetProperty(void* gadget, const PropertyDescription& p,
                                        const QVariant& value) const {
-    if (value.metaType() == p.type || p.type == QMetaType::fromType<QVariant>())
-        return p.metaProperty.writeOnGadget(gadget, value);
-    const QVariant converted = convertTo(p.type, value);
-    return converted.isValid() && p.metaProperty.writeOnGadget(gadget, converted);
+    return writeConverted(p, value, [&](const QVariant& v) {
+        return p.metaProperty.writeOnGadget(gadget, v);
+    });
 }
 
 bool TypeRegistry::writeProperty(QVariant& gadget, const PropertyDescription& p,
@@ -326,10 +334,9 @@ bool TypeRegistry::writeProperty(QVariant& gadget, const PropertyDescription& p,
 
 bool TypeRegistry::writeProperty(QObject* object, const PropertyDescription& p,
                                  const QVariant& value) const {
-    if (value.metaType() == p.type || p.type == QMetaType::fromType<QVariant>())
-        return p.metaProperty.write(object, value);
-    const QVariant converted = convertTo(p.type, value);
-    return converted.isValid() && p.metaProperty.write(object, converted);
+    return writeConverted(p, value, [&](const QVariant& v) {
+        return p.metaProperty.write(object, v);
+    });
 }
 
 }  // namespace platform

@@ -140,6 +140,8 @@ private:
     void addPointer(QMetaType pointerType, const PointerOps& ops);
     void rebindAlias(TypeDescription& type, const QString& alias);
 
+    template <typename Write>
+    bool writeConverted(const PropertyDescription& p, const QVariant& value, Write write) const;
     template <typename T>
     static ListOps listOpsFor();
     template <typename T>

@@ -1,107 +1,17 @@
 #include "platform/amf/AmfReader.h"
 #include "platform/amf/AmfWriter.h"
+#include "platform/amf/AmfTestTypes.h"
 
 #include <QtTest>
 
 using namespace platform;
-
-namespace amftest {
-
-struct Meta {
-    Q_GADGET
-    Q_PROPERTY(QString lang MEMBER lang)
-public:
-    QString lang;
-    bool operator==(const Meta&) const = default;
-};
-
-struct Side {
-    Q_GADGET
-    Q_PROPERTY(QString text MEMBER text)
-    Q_PROPERTY(QStringList examples MEMBER examples)
-    Q_PROPERTY(Meta meta MEMBER meta)
-    Q_PROPERTY(uint count MEMBER count)
-public:
-    QString text;
-    QStringList examples;
-    Meta meta;
-    uint count = 0;
-    bool operator==(const Side&) const = default;
-};
-
-struct Card {
-    Q_GADGET
-    Q_PROPERTY(int id MEMBER id)
-    Q_PROPERTY(Side question MEMBER question)
-    Q_PROPERTY(QList<Side> sides MEMBER sides)
-    Q_PROPERTY(QList<int> tags MEMBER tags)
-    Q_PROPERTY(QDateTime created MEMBER created)
-    Q_PROPERTY(QVariant raw MEMBER raw)
-    Q_PROPERTY(bool done MEMBER done)
-    Q_PROPERTY(QString label READ label)
-    Q_PROPERTY(QString scratch MEMBER scratch STORED false)
-public:
-    int id = 0;
-    Side question;
-    QList<Side> sides;
-    QList<int> tags;
-    QDateTime created;
-    QVariant raw;
-    bool done = false;
-    QString scratch;
-    QString label() const { return QString::number(id); }
-    bool operator==(const Card&) const = default;
-};
-
-class Command : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString name MEMBER name)
-    Q_PROPERTY(uint mode MEMBER mode)
-    Q_PROPERTY(std::shared_ptr<Command> inner MEMBER inner)
-    Q_PROPERTY(Card card MEMBER card)
-    Q_PROPERTY(QList<Card> cards MEMBER cards)
-    Q_PROPERTY(QString responder MEMBER responder STORED false)
-public:
-    Q_INVOKABLE Command() = default;
-    QString name;
-    uint mode = 4;
-    std::shared_ptr<Command> inner;
-    Card card;
-    QList<Card> cards;
-    QString responder;
-};
-
-class SubCommand : public Command {
-    Q_OBJECT
-};
-
-// No alias: written as an untyped object.
-struct Plain {
-    Q_GADGET
-    Q_PROPERTY(int x MEMBER x)
-public:
-    int x = 0;
-};
-
-}  // namespace amftest
 
 using namespace amftest;
 
 namespace {
 
 const TypeRegistry& registry() {
-    static TypeRegistry r;
-    static bool once = [] {
-        r.registerType<Meta>("test.Meta", "Meta");
-        r.registerType<Side>("test.Side", "Side");
-        r.registerType<Card>("test.Card", "Card");
-        r.registerType<Command>("test.Command", "Command");
-        r.registerType<SubCommand>("test.SubCommand", "SubCommand");
-        r.registerType<Plain>("test.Plain");
-        return true;
-    }();
-    Q_UNUSED(once);
-    return r;
+    return amfTestRegistry();
 }
 
 QByteArray hex(const char* text) {
@@ -509,3 +419,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestAmf)
 #include "tst_amf.moc"
+#include "moc_AmfTestTypes.cpp"
