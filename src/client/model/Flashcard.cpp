@@ -48,11 +48,28 @@ Content readContent(const QString& value, QString& chars) {
     return nested ? Content::OneNestedElement : Content::OneSimpleElement;
 }
 
+// Whether the XML reader would give the value back unchanged as character data: no markup, no
+// references, no line-end normalisation and no character that XML refuses. Most texts of a reply
+// are such, and the reader costs microseconds per text.
+bool isPlainCharacterData(const QString& value) {
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0xD800 && u != '<' && u != '&' && u != '>')
+            continue;
+        if (u == '\t' || u == '\n' || (u >= 0xE000 && u < 0xFFFE))
+            continue;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString decodeXmlText(const QString& value) {
     if (value.isNull())
         return QStringLiteral("");
+    if (!value.isEmpty() && isPlainCharacterData(value))
+        return value.trimmed();
     QString chars;
     switch (readContent(value, chars)) {
     case Content::CharactersOnly:

@@ -26,6 +26,13 @@ public:
     AbstractResultList() = default;
     AbstractResultList(quint32 count, quint32 limit, quint32 offset)
         : count(count), limit(limit), offset(offset) {}
+    // Polymorphic like the item interface, so that the page part comes first in the typed lists:
+    // the meta-object code of an inherited property takes the list's address as the page's.
+    virtual ~AbstractResultList() = default;
+    AbstractResultList(const AbstractResultList&) = default;
+    AbstractResultList(AbstractResultList&&) = default;
+    AbstractResultList& operator=(const AbstractResultList&) = default;
+    AbstractResultList& operator=(AbstractResultList&&) = default;
 
     quint32 count = 0;  // results the service reports for the request
     quint32 limit = 0;  // page size of the request

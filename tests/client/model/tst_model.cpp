@@ -189,6 +189,15 @@ private slots:
             << "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>&e;"
             << "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>&e;";
         QTest::newRow("CDATA") << "<![CDATA[a<b]]>" << "a<b";
+        // Plain texts take a short way round the XML reader; these must still read as XML does.
+        QTest::newRow("plain with blanks") << " \t kot  pies \n" << "kot  pies";
+        QTest::newRow("line break CR LF") << "a\r\nb" << "a\nb";
+        QTest::newRow("control character") << " a\x01b " << " a\x01b ";
+        QTest::newRow("CDATA end outside CDATA") << " a ]]> b " << " a ]]> b ";
+        QTest::newRow("lone >") << " a > b " << "a > b";
+        QTest::newRow("only blanks") << "   " << "";
+        QTest::newRow("non-character") << QString(" a") + QChar(0xFFFE) << QString(" a") + QChar(0xFFFE);
+        QTest::newRow("supplementary character") << QString::fromUtf8(" \xF0\x9F\x90\x88 ") << QString::fromUtf8("\xF0\x9F\x90\x88");
     }
     void questionTextDecoding() {
         QFETCH(QString, value);
@@ -379,6 +388,19 @@ private slots:
         QCOMPARE(untyped.itemList().size(), 1);
         untyped.setItemList({QVariant::fromValue(Folder{}), QVariant::fromValue(Folder{})});
         QCOMPARE(folders.items.size(), 2);
+    }
+
+    // The decoder and the typed serialisation write the inherited page counters through the
+    // meta-object, which takes the typed list's address as the page's.
+    void pageCountersThroughTheMetaObject() {
+        Flashcards page(0, 0, 0, {Flashcard(7)});
+        const QMetaObject& meta = Flashcards::staticMetaObject;
+        QVERIFY(meta.property(meta.indexOfProperty("count")).writeOnGadget(&page, 30u));
+        QVERIFY(meta.property(meta.indexOfProperty("etag")).writeOnGadget(&page, QStringLiteral("e")));
+        QCOMPARE(page.count, 30u);
+        QCOMPARE(page.etag, QStringLiteral("e"));
+        QCOMPARE(page.items.value(0).id, 7u);
+        QCOMPARE(static_cast<IResultList&>(page).itemList().size(), 1);
     }
 };
 

@@ -1,0 +1,481 @@
+#include "client/utils/json/JsonDecoder.h"
+
+#include "client/utils/json/JsonConversions.h"
+#include "client/utils/json/JsonDecodeError.h"
+#include "platform/amf/TypeRegistry.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <vector>
+
+namespace client {
+
+namespace {
+
+using platform::TypeRegistry;
+
+enum class Kind : quint8 {
+    String,
+    Bool,
+    Int32,
+    UInt32,
+    Int64,
+    UInt64,
+    Double,
+    Float,
+    DateTime,
+    Record,
+    List,
+    Variant,
+    VariantMap,
+    VariantList,
+    JsonValue,
+    JsonObject,
+    JsonArray,
+    Other,
+};
+
+// Types whose values stay as parsed: the untyped object, and a list without a declared element
+// type.
+bool isUntyped(Kind k) {
+    return k == Kind::Variant || k == Kind::VariantMap || k == Kind::VariantList ||
+           k == Kind::JsonValue || k == Kind::JsonObject || k == Kind::JsonArray;
+}
+
+struct TypePlan;
+
+// One writable or read-only property of a record, with what writing it needs.
+struct FieldPlan {
+    QByteArray name;
+    QMetaType type;
+    bool writable = false;
+    QMetaProperty property;
+    const QMetaObject* owner = nullptr;  // the class that declares it
+    int index = -1;                      // relative to owner
+    mutable const TypePlan* plan = nullptr;
+};
+
+// What decoding into one type needs, worked out once per type: the property look-ups of a
+// record are the hot path of every reply.
+struct TypePlan {
+    QMetaType type;
+    Kind kind = Kind::Other;
+    QString name;                  // for messages: the registry's full name or the meta type's
+    std::vector<FieldPlan> fields;  // records: sorted by name
+    QMetaType elementType;         // lists
+    mutable const TypePlan* element = nullptr;
+    mutable bool listTypeKnown = false;
+    mutable QMetaType listType;  // the list of this type, for bare list replies
+
+    const FieldPlan* field(QByteArrayView key) const {
+        auto it = std::lower_bound(fields.begin(), fields.end(), key,
+                                   [](const FieldPlan& f, QByteArrayView k) {
+                                       return QByteArrayView(f.name).compare(k) < 0;
+                                   });
+        if (it == fields.end() || QByteArrayView(it->name) != key)
+            return nullptr;
+        return &*it;
+    }
+};
+
+[[noreturn]] void raise(const QString& message) { throw JsonDecodeError(message); }
+
+Kind kindOf(QMetaType type, const TypeRegistry& registry) {
+    if (!type.isValid())
+        return Kind::Variant;
+    switch (type.id()) {
+    case QMetaType::QString: return Kind::String;
+    case QMetaType::Bool: return Kind::Bool;
+    case QMetaType::Int: return Kind::Int32;
+    case QMetaType::UInt: return Kind::UInt32;
+    case QMetaType::LongLong: return Kind::Int64;
+    case QMetaType::ULongLong: return Kind::UInt64;
+    case QMetaType::Double: return Kind::Double;
+    case QMetaType::Float: return Kind::Float;
+    case QMetaType::QDateTime: return Kind::DateTime;
+    case QMetaType::QVariant: return Kind::Variant;
+    case QMetaType::QVariantMap: return Kind::VariantMap;
+    case QMetaType::QVariantList: return Kind::VariantList;
+    case QMetaType::QJsonValue: return Kind::JsonValue;
+    case QMetaType::QJsonObject: return Kind::JsonObject;
+    case QMetaType::QJsonArray: return Kind::JsonArray;
+    default: break;
+    }
+    if (registry.isList(type))
+        return Kind::List;
+    if (type.flags() & QMetaType::IsGadget)
+        return Kind::Record;
+    return Kind::Other;
+}
+
+class Plans {
+public:
+    const TypePlan& get(QMetaType type) {
+        const int key = type.isValid() ? type.id() : 0;
+        if (const TypePlan* known = m_byType.value(key))
+            return *known;
+        TypePlan plan = build(type);  // may raise; nothing is kept then
+        TypePlan& kept = m_plans.emplace_back(std::move(plan));
+        m_byType.insert(key, &kept);
+        return kept;
+    }
+
+    const TypePlan& fieldPlan(const FieldPlan& f) {
+        if (!f.plan)
+            f.plan = &get(f.type);
+        return *f.plan;
+    }
+
+    const TypePlan& elementPlan(const TypePlan& list) {
+        if (!list.element)
+            list.element = &get(list.elementType);
+        return *list.element;
+    }
+
+    // The registered list of the type (QList<T> is known for every registered record).
+    QMetaType listTypeOf(const TypePlan& plan) {
+        if (!plan.listTypeKnown) {
+            plan.listTypeKnown = true;
+            if (plan.type.isValid()) {
+                const QByteArray name = QByteArray("QList<") + plan.type.name() + '>';
+                const QMetaType list = QMetaType::fromName(name);
+                if (list.isValid() && TypeRegistry::instance().listElementType(list) == plan.type)
+                    plan.listType = list;
+            }
+        }
+        return plan.listType;
+    }
+
+private:
+    static TypePlan build(QMetaType type) {
+        const TypeRegistry& registry = TypeRegistry::instance();
+        TypePlan plan;
+        plan.type = type;
+        plan.kind = kindOf(type, registry);
+        plan.name = type.isValid() ? QString::fromLatin1(type.name()) : QStringLiteral("QVariant");
+        if (plan.kind == Kind::List) {
+            plan.elementType = registry.listElementType(type);
+        } else if (plan.kind == Kind::Record) {
+            const platform::TypeDescription* d = registry.find(type);
+            if (!d)
+                raise(QStringLiteral("Type '%1' is not registered for decoding").arg(plan.name));
+            plan.name = d->fullName;
+            for (const platform::PropertyDescription& p : d->properties) {
+                FieldPlan f;
+                f.name = p.name;
+                f.type = p.type;
+                f.writable = p.writable;
+                f.property = p.metaProperty;
+                f.owner = p.metaProperty.enclosingMetaObject();
+                f.index = p.metaProperty.relativePropertyIndex();
+                plan.fields.push_back(std::move(f));
+            }
+            // A property declared again in a derived class hides the inherited one; inherited
+            // properties come first, so the last of a name wins.
+            std::stable_sort(plan.fields.begin(), plan.fields.end(),
+                             [](const FieldPlan& a, const FieldPlan& b) { return a.name < b.name; });
+            std::vector<FieldPlan> unique;
+            for (FieldPlan& f : plan.fields) {
+                if (!unique.empty() && unique.back().name == f.name)
+                    unique.back() = std::move(f);
+                else
+                    unique.push_back(std::move(f));
+            }
+            plan.fields = std::move(unique);
+        }
+        return plan;
+    }
+
+    std::deque<TypePlan> m_plans;  // stable addresses
+    QHash<int, const TypePlan*> m_byType;
+};
+
+// Process-wide, like the registry: types are described once and only the event thread decodes.
+Plans& plans() {
+    static Plans p;
+    return p;
+}
+
+QString kindText(const JsonNode* v) {
+    switch (v->type()) {
+    case JsonNode::Type::Null: return QStringLiteral("null");
+    case JsonNode::Type::Bool: return QStringLiteral("a Boolean");
+    case JsonNode::Type::Number: return QStringLiteral("a number");
+    case JsonNode::Type::String: return QStringLiteral("a text");
+    case JsonNode::Type::Array: return QStringLiteral("a list");
+    case JsonNode::Type::Object: return QStringLiteral("an object");
+    }
+    return {};
+}
+
+// Where a value goes, for messages.
+struct Where {
+    const FieldPlan* field = nullptr;
+    const TypePlan* owner = nullptr;
+};
+
+[[noreturn]] void mismatch(const TypePlan& plan, const JsonNode* v, const Where& where) {
+    QString message = QStringLiteral("Cannot decode %1 into type '%2'").arg(kindText(v), plan.name);
+    if (where.field)
+        message += QStringLiteral(" (property '%1' of type '%2')")
+                       .arg(QString::fromLatin1(where.field->name), where.owner->name);
+    raise(message);
+}
+
+// ---- plain values, by the assignment rules ----
+
+QString textOf(const JsonNode* v) {
+    switch (v->type()) {
+    case JsonNode::Type::String: return v->toString();
+    case JsonNode::Type::Number: return jsonconv::textFromNumber(v->toNumber());
+    case JsonNode::Type::Bool: return v->toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case JsonNode::Type::Null: return {};
+    default: return QStringLiteral("");  // an object or a list: the empty text
+    }
+}
+
+double numberOf(const JsonNode* v) {
+    switch (v->type()) {
+    case JsonNode::Type::Number: return v->toNumber();
+    case JsonNode::Type::String: return jsonconv::numberFromText(v->utf8());
+    case JsonNode::Type::Bool: return v->toBool() ? 1.0 : 0.0;
+    default: return 0.0;
+    }
+}
+
+bool boolOf(const JsonNode* v) {
+    switch (v->type()) {
+    case JsonNode::Type::Bool: return v->toBool();
+    case JsonNode::Type::Number: return v->toNumber() != 0 && !std::isnan(v->toNumber());
+    case JsonNode::Type::String: return !v->utf8().isEmpty();
+    default: return false;
+    }
+}
+
+QDateTime dateOf(const TypePlan& plan, const JsonNode* v, const Where& where) {
+    if (v->isNull())
+        return {};
+    if (v->isNumber()) {
+        const double d = v->toNumber();
+        const bool whole = d == std::trunc(d);
+        const bool inInt32 = d >= std::numeric_limits<qint32>::min() &&
+                             d <= std::numeric_limits<qint32>::max();
+        if (!whole || !inInt32) {
+            // Milliseconds after 1970-01-01T00:00:00Z; beyond the date range: no date.
+            if (!std::isfinite(d) || std::fabs(d) > 8.64e15)
+                return {};
+            return QDateTime::fromMSecsSinceEpoch(qint64(std::trunc(d)), Qt::UTC);
+        }
+    }
+    mismatch(plan, v, where);
+}
+
+class Decoder {
+public:
+    explicit Decoder(bool strict) : m_strict(strict), m_plans(plans()) {}
+
+    QVariant top(const TypePlan& plan, JsonNode* v) {
+        if (isUntyped(plan.kind))
+            return untyped(plan, v);
+        if (v->isArray() && plan.kind != Kind::List) {
+            // A bare list of records (or of plain values) decoded by its element type.
+            QVariant list = listOf(plan, m_plans.listTypeOf(plan), v, {});
+            v->clear();
+            return list;
+        }
+        QVariant result(plan.type);
+        decodeInto(plan, v, result.data(), {});
+        return result;
+    }
+
+private:
+    static QVariant untyped(const TypePlan& plan, const JsonNode* v) {
+        switch (plan.kind) {
+        case Kind::VariantMap: return v->isObject() ? v->toVariant() : QVariant(QVariantMap());
+        case Kind::VariantList: return v->isArray() ? v->toVariant() : QVariant(QVariantList());
+        case Kind::JsonValue: return QVariant::fromValue(v->toJsonValue());
+        case Kind::JsonObject: return QVariant::fromValue(v->toJsonValue().toObject());
+        case Kind::JsonArray: return QVariant::fromValue(v->toJsonValue().toArray());
+        default: return v->toVariant();
+        }
+    }
+
+    // Writes the value, decoded as plan.type, into dst, which holds a value of that type.
+    void decodeInto(const TypePlan& plan, JsonNode* v, void* dst, const Where& where) {
+        switch (plan.kind) {
+        case Kind::String: *static_cast<QString*>(dst) = textOf(v); return;
+        case Kind::Bool: *static_cast<bool*>(dst) = boolOf(v); return;
+        case Kind::Int32: *static_cast<qint32*>(dst) = jsonconv::toInt32(numberOf(v)); return;
+        case Kind::UInt32: *static_cast<quint32*>(dst) = jsonconv::toUint32(numberOf(v)); return;
+        case Kind::Int64: *static_cast<qint64*>(dst) = jsonconv::toInt64(numberOf(v)); return;
+        case Kind::UInt64: *static_cast<quint64*>(dst) = jsonconv::toUint64(numberOf(v)); return;
+        case Kind::Double: *static_cast<double*>(dst) = numberOf(v); return;
+        case Kind::Float: *static_cast<float*>(dst) = float(numberOf(v)); return;
+        case Kind::DateTime: *static_cast<QDateTime*>(dst) = dateOf(plan, v, where); return;
+        case Kind::Record:
+            if (v->isObject())
+                record(plan, v, dst);
+            else if (!v->isNull())
+                mismatch(plan, v, where);
+            return;  // null: the record as its constructor made it
+        case Kind::List:
+            if (v->isArray()) {
+                const QVariant list = listOf(m_plans.elementPlan(plan), plan.type, v, where);
+                if (!list.isValid())
+                    mismatch(plan, v, where);
+                plan.type.destruct(dst);
+                plan.type.construct(dst, list.constData());
+                v->clear();  // the elements now live in the new list
+            } else if (!v->isNull()) {
+                mismatch(plan, v, where);
+            }
+            return;
+        case Kind::VariantList:
+            if (!v->isArray() && !v->isNull())
+                mismatch(plan, v, where);
+            [[fallthrough]];
+        case Kind::Variant:
+        case Kind::VariantMap:
+        case Kind::JsonValue:
+        case Kind::JsonObject:
+        case Kind::JsonArray: {
+            const QVariant value = untyped(plan, v);
+            if (plan.kind == Kind::Variant) {
+                *static_cast<QVariant*>(dst) = value;
+            } else {
+                plan.type.destruct(dst);
+                plan.type.construct(dst, value.constData());
+            }
+            return;
+        }
+        case Kind::Other: {
+            const QVariant converted =
+                TypeRegistry::instance().convertTo(plan.type, v->isNull() ? QVariant() : v->toVariant());
+            if (!converted.isValid())
+                mismatch(plan, v, where);
+            plan.type.destruct(dst);
+            plan.type.construct(dst, converted.constData());
+            return;
+        }
+        }
+    }
+
+    // The elements decoded one by one into a new list of listType (a QVariantList when the list
+    // type is not known).
+    QVariant listOf(const TypePlan& element, QMetaType listType, JsonNode* v, const Where& where) {
+        QVariantList items;
+        items.reserve(v->size());
+        for (JsonNode* e : v->elements()) {
+            QVariant item(element.type);
+            decodeInto(element, e, item.data(), where);
+            items.append(std::move(item));
+        }
+        if (!listType.isValid())
+            return items;
+        return TypeRegistry::instance().listFromVariantList(listType, items);
+    }
+
+    // Assigned keys leave the object; the keys that no property took stay.
+    void record(const TypePlan& plan, JsonNode* v, void* gadget) {
+        v->retainMembers([&](const JsonNode::Member& m) {
+            const FieldPlan* f = plan.field(m.key());
+            if (!f) {
+                if (m_strict)
+                    raise(QStringLiteral("Property '%1' not found in type '%2'")
+                              .arg(QString::fromUtf8(m.key()), plan.name));
+                return true;
+            }
+            assign(plan, *f, m.value, gadget);
+            return false;
+        });
+    }
+
+    void assign(const TypePlan& owner, const FieldPlan& f, JsonNode* v, void* gadget) {
+        if (!f.writable)
+            raise(QStringLiteral("Property '%1' of type '%2' cannot be written")
+                      .arg(QString::fromLatin1(f.name), owner.name));
+        const TypePlan& plan = m_plans.fieldPlan(f);
+        const Where where{&f, &owner};
+        // Plain values go straight to the property; the rest is decoded into a value first.
+        switch (plan.kind) {
+        case Kind::String: {
+            QString s = textOf(v);
+            write(f, gadget, &s);
+            return;
+        }
+        case Kind::Bool: {
+            bool b = boolOf(v);
+            write(f, gadget, &b);
+            return;
+        }
+        case Kind::UInt32: {
+            quint32 n = jsonconv::toUint32(numberOf(v));
+            write(f, gadget, &n);
+            return;
+        }
+        case Kind::Int32: {
+            qint32 n = jsonconv::toInt32(numberOf(v));
+            write(f, gadget, &n);
+            return;
+        }
+        case Kind::Double: {
+            double d = numberOf(v);
+            write(f, gadget, &d);
+            return;
+        }
+        default: {
+            QVariant value(plan.type);
+            decodeInto(plan, v, value.data(), where);
+            write(f, gadget, value.data());
+            return;
+        }
+        }
+    }
+
+    // value points to a value of the property's type.
+    static void write(const FieldPlan& f, void* gadget, void* value) {
+        const auto call = f.owner->d.static_metacall;
+        if (call) {
+            int status = -1;
+            int flags = 0;
+            void* argv[] = {value, nullptr, &status, &flags};
+            call(reinterpret_cast<QObject*>(gadget), QMetaObject::WriteProperty, f.index, argv);
+        } else {
+            f.property.writeOnGadget(gadget, QVariant(f.type, value));
+        }
+    }
+
+    bool m_strict;
+    Plans& m_plans;
+};
+
+} // namespace
+
+QVariant JsonDecoder::decodeSync(QMetaType type, JsonNode* value, bool strict, bool listCollections) {
+    Q_UNUSED(listCollections);
+    JsonTree empty;
+    if (!value)
+        value = empty.root();
+    Decoder decoder(strict);
+    return decoder.top(plans().get(type), value);
+}
+
+void JsonDecoder::decode(QMetaType type, JsonTree input, bool strict, bool listCollections) {
+    m_type = type;
+    m_input = std::move(input);
+    m_strict = strict;
+    m_listCollections = listCollections;
+    m_decoded = decodeSync(type, m_input.root(), strict, listCollections);
+    dispatchEvent(std::make_shared<platform::Event>(DECODED, true, false));
+}
+
+} // namespace client
