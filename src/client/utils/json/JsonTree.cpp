@@ -629,58 +629,43 @@ JsonNode* JsonNode::take(QByteArrayView key) {
     return taken;
 }
 
-QJsonValue JsonNode::toJsonValue() const {
-    switch (m_type) {
-    case Type::Null:
-        return QJsonValue(QJsonValue::Null);
-    case Type::Bool:
-        return m_bool;
-    case Type::Number:
-        return m_number;
-    case Type::String:
-        return toString();
-    case Type::Array: {
-        QJsonArray a;
-        for (const JsonNode* e : elements())
-            a.append(e->toJsonValue());
-        return a;
+namespace {
+
+// Qt's JSON values and variants are built alike; only the types differ.
+template <typename Value, typename List, typename Map>
+Value convert(const JsonNode* n, const Value& null) {
+    switch (n->type()) {
+    case JsonNode::Type::Null:
+        return null;
+    case JsonNode::Type::Bool:
+        return Value(n->toBool());
+    case JsonNode::Type::Number:
+        return Value(n->toNumber());
+    case JsonNode::Type::String:
+        return Value(n->toString());
+    case JsonNode::Type::Array: {
+        List list;
+        for (const JsonNode* e : n->elements())
+            list.append(convert<Value, List, Map>(e, null));
+        return Value(list);
     }
-    case Type::Object: {
-        QJsonObject o;
-        for (const Member& m : members())
-            o.insert(QString::fromUtf8(m.key()), m.value->toJsonValue());
-        return o;
+    case JsonNode::Type::Object: {
+        Map map;
+        for (const JsonNode::Member& m : n->members())
+            map.insert(QString::fromUtf8(m.key()), convert<Value, List, Map>(m.value, null));
+        return Value(map);
     }
     }
-    return {};
+    return null;
 }
 
-QVariant JsonNode::toVariant() const {
-    switch (m_type) {
-    case Type::Null:
-        return {};
-    case Type::Bool:
-        return m_bool;
-    case Type::Number:
-        return m_number;
-    case Type::String:
-        return toString();
-    case Type::Array: {
-        QVariantList list;
-        list.reserve(qsizetype(m_size));
-        for (const JsonNode* e : elements())
-            list.append(e->toVariant());
-        return list;
-    }
-    case Type::Object: {
-        QVariantMap map;
-        for (const Member& m : members())
-            map.insert(QString::fromUtf8(m.key()), m.value->toVariant());
-        return map;
-    }
-    }
-    return {};
+} // namespace
+
+QJsonValue JsonNode::toJsonValue() const {
+    return convert<QJsonValue, QJsonArray, QJsonObject>(this, QJsonValue(QJsonValue::Null));
 }
+
+QVariant JsonNode::toVariant() const { return convert<QVariant, QVariantList, QVariantMap>(this, QVariant()); }
 
 QByteArray JsonNode::toJson() const {
     switch (m_type) {
