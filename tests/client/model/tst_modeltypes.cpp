@@ -140,6 +140,28 @@ private slots:
                                        QStringLiteral("rock &amp; roll")));
         QCOMPARE(question.value<Question>().text(), QStringLiteral("rock & roll"));
     }
+
+    // The page counters are inherited gadget members; writing them by name must land in the
+    // page's own fields (a base class laid out elsewhere would corrupt the items instead).
+    void inheritedPageMembersByName_data() {
+        QTest::addColumn<QString>("alias");
+        for (const char* alias : {"Sets", "Flashcards", "Folders", "Packages", "Users", "Comments"})
+            QTest::newRow(alias) << QString::fromLatin1(alias);
+    }
+    void inheritedPageMembersByName() {
+        QFETCH(QString, alias);
+        const auto& registry = TypeRegistry::instance();
+        const platform::TypeDescription* type = registry.findByAlias(alias);
+        QVERIFY(type);
+        QVariant page = registry.createGadget(*type);
+        QVERIFY(registry.writeProperty(page, *type->property(QByteArrayView("count")), 7u));
+        QVERIFY(registry.writeProperty(page, *type->property(QByteArrayView("etag")), QStringLiteral("e")));
+        const AbstractResultList counters = AbstractResultList::fromVariant(page);
+        QCOMPARE(counters.count, 7u);
+        QCOMPARE(counters.etag, QStringLiteral("e"));
+        QCOMPARE(registry.readProperty(page, *type->property(QByteArrayView("count"))).toUInt(), 7u);
+        QCOMPARE(registry.listToVariantList(registry.readProperty(page, *type->property(QByteArrayView("items")))).size(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestModelTypes)
