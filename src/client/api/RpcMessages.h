@@ -10,6 +10,10 @@ namespace client {
 // The error record of a failed request: a transport failure, an error reply whose text is no JSON
 // (fault code "500" and the text), or an empty error for a byte reply with an error status.
 struct RpcFault {
+    // A reply that arrived but could not be read: a body that does not unpack, a text that is no
+    // JSON or does not fit the expected record, a picture that does not decode.
+    static inline const QString DECODE_FAILED = QStringLiteral("Client.Error.DecodeFailed");
+
     QString faultCode;
     QString faultString;
     QString faultDetail;
