@@ -125,6 +125,9 @@ private slots:
         const Categories c = JsonDecoder::decodeSync<Categories>(tree);
         QCOMPARE(c.categories.size(), 1);
         QCOMPARE(c.categories[0].tags.value(0).id, 4u);
+        // A reply with a byte-order mark still reads.
+        JsonTree marked = JSONUtil::parse(JSONUtil::CATEGORIES()->transform("\xEF\xBB\xBF[{\"id\":5}]"));
+        QCOMPARE(marked.root()->toJson(), QByteArray(R"({"categories":[{"id":5}]})"));
     }
 
     void sharedRevivers() {
