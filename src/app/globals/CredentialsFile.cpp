@@ -1,0 +1,158 @@
+#include "app/globals/CredentialsFile.h"
+
+#include "app/utils/Cipher.h"
+#include "platform/amf/AmfReader.h"
+#include "platform/amf/AmfWriter.h"
+#include "platform/logging/Log.h"
+#include "platform/store/FileStore.h"
+#include "platform/store/StorageLocation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace app {
+
+namespace {
+
+QString serviceName() {
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("flashcards") : name;
+}
+
+QString textMember(const QVariantMap& object, const QString& key) {
+    const QVariant v = object.value(key);
+    return v.metaType() == QMetaType::fromType<QString>() ? v.toString() : QString();
+}
+
+QVariant textOrNull(const QString& text) {
+    return text.isNull() ? QVariant::fromValue(nullptr) : QVariant(text);
+}
+
+} // namespace
+
+CredentialsFile::CredentialsFile(std::shared_ptr<platform::SecretStore> secrets)
+    : m_secrets(secrets ? std::move(secrets) : platform::SecretStore::keychain(serviceName())),
+      m_log(platform::Log::getLogger(QStringLiteral("pl.tolvern.globals.QuarnContext"))) {}
+
+QString CredentialsFile::path() const { return platform::storagePath(QUARN_SETTING); }
+
+QVariantMap CredentialsFile::readObject(bool& failed) const {
+    failed = false;
+    const QString file = path();
+    m_log->debug("file: {0}", QDir::toNativeSeparators(file));
+    if (!QFileInfo::exists(file) || QFileInfo(file).size() == 0)
+        return {};
+    const platform::Result<QByteArray> bytes = platform::readFile(file);
+    QVariant stored;
+    QString error;
+    if (!bytes)
+        error = bytes.error();
+    else if (!platform::AmfReader::decode(*bytes, stored, &error))
+        error = QStringLiteral("%1: %2").arg(file, error);
+    else if (stored.metaType() != QMetaType::fromType<QVariantMap>())
+        error = QStringLiteral("%1 holds no object").arg(file);
+    if (!error.isEmpty()) {
+        m_log->error("The stored sign-in cannot be read: {0}", error);
+        failed = true;
+        return {};
+    }
+    return stored.toMap();
+}
+
+std::optional<client::Credentials> CredentialsFile::read() {
+    bool failed = false;
+    const QVariantMap object = readObject(failed);
+    const QString username = textMember(object, USERNAME);
+    const QString scrambled = textMember(object, PASSWORD);
+    QString password;
+    bool olderForm = false;
+    if (!scrambled.isEmpty()) {
+        if (!Cipher::hasKey()) {
+            m_log->warn("The stored password cannot be read: no credentials key is configured");
+            return std::nullopt;
+        }
+        password = Cipher::xor_unescape(scrambled);
+        olderForm = true;
+    } else if (object.value(SECRET_STORE).toBool() && !username.isEmpty()) {
+        const platform::SecretStore::ReadResult secret = m_secrets->read(username);
+        if (secret.status == platform::SecretStore::Status::Ok) {
+            password = secret.secret;
+            m_inSecretStore = client::Credentials(username, password);
+        } else {
+            m_log->warn("The stored password was not found in the secret store; signing in is needed");
+        }
+    }
+    if (username.isEmpty() || password.isEmpty())
+        return std::nullopt;
+    client::Credentials credentials(username, password);
+    if (olderForm)
+        write(credentials); // into the secret store where there is one
+    return credentials;
+}
+
+void CredentialsFile::write(const std::optional<client::Credentials>& credentials) {
+    // The user whose password the store may still hold from an earlier write.
+    bool failed = false;
+    const QVariantMap before = readObject(failed);
+    const QString previous = before.value(SECRET_STORE).toBool() ? textMember(before, USERNAME) : QString();
+
+    QVariantMap object;
+    object.insert(USERNAME, credentials ? textOrNull(credentials->username) : QVariant::fromValue(nullptr));
+    object.insert(PASSWORD, QVariant::fromValue(nullptr));
+
+    bool inSecretStore = false;
+    if (credentials && !credentials->password.isEmpty()) {
+        inSecretStore = m_inSecretStore == credentials;
+        if (!inSecretStore && !m_secretStoreUnavailable) {
+            inSecretStore = m_secrets->write(credentials->username, credentials->password)
+                            == platform::SecretStore::Status::Ok;
+            // Not asked again in this run: a store that failed once would only delay every save.
+            m_secretStoreUnavailable = !inSecretStore;
+            m_inSecretStore = inSecretStore ? credentials : std::nullopt;
+        }
+        if (inSecretStore) {
+            object.insert(SECRET_STORE, true);
+        } else if (Cipher::hasKey()) {
+            warnNoSecretStore();
+            object.insert(PASSWORD, Cipher::xor_escape(credentials->password));
+        } else {
+            warnNoSecretStore();
+            m_log->warn("No credentials key is configured either: the password is not stored");
+        }
+    }
+    const bool previousStays = inSecretStore && credentials->username == previous;
+    if (!previous.isEmpty() && !previousStays)
+        forgetSecretOf(previous);
+    writeObject(object);
+}
+
+bool CredentialsFile::writeObject(const QVariantMap& object) {
+    QString error;
+    const QByteArray bytes = platform::AmfWriter::encode(object, &error);
+    if (bytes.isEmpty()) {
+        m_log->error("The sign-in cannot be stored: {0}", error);
+        return false;
+    }
+    // A user name is personal data, and the older form holds the scrambled password.
+    const platform::Result<> written = platform::writeFileAtomic(path(), bytes, platform::FileAccess::OwnerOnly);
+    if (!written)
+        m_log->error("The sign-in cannot be stored: {0}", written.error());
+    return bool(written);
+}
+
+void CredentialsFile::forgetSecretOf(const QString& username) {
+    if (m_secrets->remove(username) != platform::SecretStore::Status::Ok)
+        m_log->warn("The secret store did not drop the password of the previous sign-in");
+    if (m_inSecretStore && m_inSecretStore->username == username)
+        m_inSecretStore.reset();
+}
+
+void CredentialsFile::warnNoSecretStore() {
+    if (m_warnedNoSecretStore)
+        return;
+    m_warnedNoSecretStore = true;
+    m_log->warn("No secret store is reachable: the password is kept scrambled in the credentials file");
+}
+
+} // namespace app
