@@ -1,0 +1,54 @@
+#include "client/api/internal/http/NetworkAccess.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+namespace client {
+
+namespace {
+QPointer<QNetworkAccessManager>& manager() {
+    static QPointer<QNetworkAccessManager> instance;
+    return instance;
+}
+} // namespace
+
+QNetworkAccessManager* apiNetworkAccessManager() {
+    if (!manager()) {
+        manager() = new QNetworkAccessManager(QCoreApplication::instance());
+        // Gone before the application object itself: the manager's connection thread still
+        // needs it while it closes its TLS sockets.
+        qAddPostRoutine([] { delete manager().data(); });
+    }
+    return manager();
+}
+
+int addCaCertificatesFromFile(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return 0;
+    }
+    const QByteArray data = file.readAll();
+    QList<QSslCertificate> certificates = QSslCertificate::fromData(data, QSsl::Pem);
+    if (certificates.isEmpty())
+        certificates = QSslCertificate::fromData(data, QSsl::Der);
+    certificates.removeIf([](const QSslCertificate& c) { return c.isNull(); });
+    if (certificates.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no certificate in %1").arg(path);
+        return 0;
+    }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(certificates);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+    if (manager())
+        manager()->clearConnectionCache();
+    return int(certificates.size());
+}
+
+} // namespace client
