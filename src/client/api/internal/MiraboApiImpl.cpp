@@ -1,9 +1,9 @@
 #include "client/api/internal/MiraboApiImpl.h"
 
+#include "client/api/internal/JSONUtil.h"
 #include "client/api/internal/ServiceDescription.h"
 #include "client/event/RemoteEvent.h"
 #include "platform/logging/Log.h"
-#include "platform/store/Compression.h"
 #include "platform/store/Encoding.h"
 
 #include <QJsonArray>
@@ -54,6 +54,13 @@ public:
 private:
     RequestParameters m_list;
 };
+
+// A page of a list, with its picture size.
+Params pageParams(quint32 limit, quint32 offset, const QString& imageSize) {
+    Params params;
+    params.number("limit", limit).number("offset", offset).text("imageSize", imageSize);
+    return params;
+}
 
 QStringList ids(std::initializer_list<qint64> values) {
     QStringList out;
@@ -202,14 +209,12 @@ void MiraboApiImpl::getAuthorizationToken() {
 void MiraboApiImpl::onTokenReply(quint64 request, const RpcResultEvent& event) {
     if (request != m_tokenRequest || m_state != AuthState::AUTHORIZING)
         return; // the credentials changed since; that token is not this user's
-    QByteArray body = event.body;
-    if (body.size() > 3 && quint8(body[0]) == 0x1f && quint8(body[1]) == 0x8b) {
-        platform::Result<QByteArray> unpacked = platform::gzipDecode(body);
-        if (!unpacked) {
-            failWaitingCalls(tokenFault(event.statusCode, QStringLiteral("The token reply could not be unpacked"), {}));
-            return;
-        }
-        body = std::move(unpacked).value();
+    QByteArray body;
+    try {
+        body = JSONUtil::decodeGzip(event.body);
+    } catch (const std::exception&) {
+        failWaitingCalls(tokenFault(event.statusCode, QStringLiteral("The token reply could not be unpacked"), {}));
+        return;
     }
     const QString text = QString::fromUtf8(body);
     const qint32 status = event.statusCode;
@@ -396,13 +401,13 @@ void MiraboApiImpl::addSetComment(Responder responder, quint32 id, const QString
 
 void MiraboApiImpl::getFolders(Responder responder, quint32 limit, quint32 offset, const QString& imageSize) {
     remote(QStringLiteral("getFolders"), responder,
-           Params().number("limit", limit).number("offset", offset).text("imageSize", imageSize));
+           pageParams(limit, offset, imageSize));
 }
 
 void MiraboApiImpl::getFoldersAnonymous(Responder responder, quint32 limit, quint32 offset,
                                         const QString& imageSize) {
     remote(QStringLiteral("getFoldersAnonymous"), responder,
-           Params().number("limit", limit).number("offset", offset).text("imageSize", imageSize));
+           pageParams(limit, offset, imageSize));
 }
 
 void MiraboApiImpl::getFolderDetails(Responder responder, quint32 id) {
@@ -482,7 +487,7 @@ void MiraboApiImpl::getAllFlashcards(Responder responder, quint32 folderId, cons
 void MiraboApiImpl::getPackageProposals(Responder responder, quint32 limit, quint32 offset,
                                         const QString& imageSize) {
     remote(QStringLiteral("getPackageProposals"), responder,
-           Params().number("limit", limit).number("offset", offset).text("imageSize", imageSize));
+           pageParams(limit, offset, imageSize));
 }
 
 void MiraboApiImpl::enrolForPackage(Responder responder, quint32 packageId) {

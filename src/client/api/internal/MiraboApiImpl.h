@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/Credentials.h"
+#include "client/api/Credentials.h"
 #include "client/api/AuthToken.h"
 #include "client/api/MiraboApi.h"
 #include "client/api/internal/http/HttpService.h"

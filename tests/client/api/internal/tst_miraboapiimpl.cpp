@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(calledUrls().mid(4),
                  QStringList({"/api/folders", "/api/sets/5", "/api/tag/categories", "/api/folders/7"}));
         QCOMPARE(requestsTo("/api/auth/tokens").size(), 1);
-        for (const QString& path : {"/api/folders", "/api/sets/5", "/api/tag/categories", "/api/folders/7"}) {
+        for (const char* path : {"/api/folders", "/api/sets/5", "/api/tag/categories", "/api/folders/7"}) {
             QCOMPARE(requestsTo(path).size(), 1);
             QCOMPARE(requestsTo(path).at(0).header("Authorization"), (kToken + "+device_id").toUtf8());
         }

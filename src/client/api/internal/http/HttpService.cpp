@@ -60,23 +60,24 @@ std::shared_ptr<AsyncToken> HttpService::send() {
     return token;
 }
 
-void HttpService::deliverResult(const AsyncToken& token, const RpcResultEvent& event) {
-    // Copies: a receiver may add responders or drop its own.
+template <typename Event>
+void HttpService::deliver(const AsyncToken& token, const Event& event,
+                          std::function<void(Event)> TransportResponder::*entry) {
+    // Copies: a receiver may add responders or drop its own. The call token's come first.
     const QList<TransportResponder> first = token.responders();
     for (const TransportResponder& responder : first)
-        deliverTo(responder.result, event);
+        deliverTo(responder.*entry, event);
     const QList<TransportResponder> listeners = m_listeners;
     for (const TransportResponder& responder : listeners)
-        deliverTo(responder.result, event);
+        deliverTo(responder.*entry, event);
+}
+
+void HttpService::deliverResult(const AsyncToken& token, const RpcResultEvent& event) {
+    deliver(token, event, &TransportResponder::result);
 }
 
 void HttpService::deliverFault(const AsyncToken& token, const RpcFaultEvent& event) {
-    const QList<TransportResponder> first = token.responders();
-    for (const TransportResponder& responder : first)
-        deliverTo(responder.fault, event);
-    const QList<TransportResponder> listeners = m_listeners;
-    for (const TransportResponder& responder : listeners)
-        deliverTo(responder.fault, event);
+    deliver(token, event, &TransportResponder::fault);
 }
 
 HttpMessageResponder* GzipHttpService::makeMessageResponder() { return new GzipMessageResponder; }

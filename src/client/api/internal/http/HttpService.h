@@ -80,6 +80,8 @@ private:
     friend class HttpMessageResponder;
     void deliverResult(const AsyncToken& token, const RpcResultEvent& event);
     void deliverFault(const AsyncToken& token, const RpcFaultEvent& event);
+    template <typename Event>
+    void deliver(const AsyncToken& token, const Event& event, std::function<void(Event)> TransportResponder::*entry);
 
     QList<TransportResponder> m_listeners;
     bool m_sent = false;
