@@ -400,14 +400,12 @@ void MiraboApiImpl::addSetComment(Responder responder, quint32 id, const QString
 }
 
 void MiraboApiImpl::getFolders(Responder responder, quint32 limit, quint32 offset, const QString& imageSize) {
-    remote(QStringLiteral("getFolders"), responder,
-           pageParams(limit, offset, imageSize));
+    remote(QStringLiteral("getFolders"), responder, pageParams(limit, offset, imageSize));
 }
 
 void MiraboApiImpl::getFoldersAnonymous(Responder responder, quint32 limit, quint32 offset,
                                         const QString& imageSize) {
-    remote(QStringLiteral("getFoldersAnonymous"), responder,
-           pageParams(limit, offset, imageSize));
+    remote(QStringLiteral("getFoldersAnonymous"), responder, pageParams(limit, offset, imageSize));
 }
 
 void MiraboApiImpl::getFolderDetails(Responder responder, quint32 id) {
@@ -486,8 +484,7 @@ void MiraboApiImpl::getAllFlashcards(Responder responder, quint32 folderId, cons
 
 void MiraboApiImpl::getPackageProposals(Responder responder, quint32 limit, quint32 offset,
                                         const QString& imageSize) {
-    remote(QStringLiteral("getPackageProposals"), responder,
-           pageParams(limit, offset, imageSize));
+    remote(QStringLiteral("getPackageProposals"), responder, pageParams(limit, offset, imageSize));
 }
 
 void MiraboApiImpl::enrolForPackage(Responder responder, quint32 packageId) {

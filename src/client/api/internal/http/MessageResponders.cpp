@@ -70,14 +70,15 @@ void HttpMessageResponder::start(std::shared_ptr<HttpService> service, std::shar
     if (get && !form.isEmpty())
         url = QUrl::fromEncoded(base.toEncoded() + (base.hasQuery() ? '&' : '?') + form, QUrl::StrictMode);
 
+    m_currentUrl = url;
     QNetworkRequest request(url);
     for (const auto& [name, value] : m_service->headers)
         request.setRawHeader(name, value);
     // Header names as the service writes them ("ETag"), and "Connection: Keep-Alive" means
     // something: HTTP/1.1 only.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // The token must not follow a redirect to another host.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // Redirects are followed, but a token never goes along to another host (onRedirected).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -93,10 +94,29 @@ void HttpMessageResponder::start(std::shared_ptr<HttpService> service, std::shar
     }
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpMessageResponder::onMetaDataChanged);
     connect(m_reply, &QNetworkReply::finished, this, &HttpMessageResponder::onFinished);
+    connect(m_reply, &QNetworkReply::redirected, this, &HttpMessageResponder::onRedirected);
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &HttpMessageResponder::onTimeout);
     m_timer.start(m_service->requestTimeoutMs);
+}
+
+void HttpMessageResponder::onRedirected(const QUrl& target) {
+    // The reply already names the target here: compare with the address last requested.
+    const QUrl from = m_currentUrl;
+    bool carriesToken = false;
+    for (const auto& [name, value] : m_service->headers)
+        if (name == "Authorization" && !value.startsWith('+'))
+            carriesToken = true;
+    const bool downgrade = from.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+    const bool sameHost = from.host().compare(target.host(), Qt::CaseInsensitive) == 0;
+    if (!downgrade && (sameHost || !carriesToken)) {
+        m_currentUrl = target;
+        emit m_reply->redirectAllowed();
+        return;
+    }
+    m_redirectRefused = target.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+    m_reply->abort();
 }
 
 void HttpMessageResponder::onMetaDataChanged() {
@@ -113,10 +133,14 @@ void HttpMessageResponder::onFinished() {
     m_timer.stop();
     if (m_status == 0)
         onMetaDataChanged();
-    const QByteArray body = m_reply->readAll();
+    const QByteArray body = m_reply->isOpen() ? m_reply->readAll() : QByteArray();
     const QNetworkReply::NetworkError error = m_reply->error();
     if (error == QNetworkReply::NoError || (m_status > 0 && isStatusError(error))) {
         completeWith(body);
+    } else if (!m_redirectRefused.isNull()) {
+        failWith(FAULT_REQUEST, kRequestFailed,
+                 QStringLiteral("Error: redirect to %1 refused. URL: %2").arg(m_redirectRefused, m_url),
+                 QStringLiteral("redirect refused"), body);
     } else if (error == QNetworkReply::SslHandshakeFailedError) {
         failWith(securityFaultCode(), kSecurityFailed, QStringLiteral("Destination: %1").arg(m_url),
                  m_reply->errorString(), body);
@@ -132,7 +156,7 @@ void HttpMessageResponder::onTimeout() {
     QByteArray body;
     if (m_reply) {
         m_reply->disconnect(this);
-        body = m_reply->readAll();
+        body = m_reply->isOpen() ? m_reply->readAll() : QByteArray();
         m_reply->abort();
     }
     failWith(FAULT_TIMEOUT, kTimedOut,

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
@@ -44,6 +45,7 @@ private:
     void onMetaDataChanged();
     void onFinished();
     void onTimeout();
+    void onRedirected(const QUrl& target);
     void completeWith(const QByteArray& body);
     void failWith(const QString& code, const QString& text, const QString& detail, const QString& cause,
                   const QByteArray& body);
@@ -54,8 +56,10 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
     QString m_url;
+    QUrl m_currentUrl;
     qint32 m_status = 0;
     bool m_done = false;
+    QString m_redirectRefused; // the target of a redirect that was not followed
 };
 
 class GzipMessageResponder final : public HttpMessageResponder {

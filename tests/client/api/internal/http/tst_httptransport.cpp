@@ -292,6 +292,42 @@ private slots:
         QVERIFY(server.requests().isEmpty());
     }
 
+    // Redirects are followed, but a token never goes along to another host.
+    void redirects_data() {
+        QTest::addColumn<bool>("withToken");
+        QTest::addColumn<bool>("sameHost");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("token, same host") << true << true << true;
+        QTest::newRow("token, other host") << true << false << false;
+        QTest::newRow("no token, other host") << false << false << true;
+    }
+    void redirects() {
+        QFETCH(bool, withToken);
+        QFETCH(bool, sameHost);
+        QFETCH(bool, followed);
+        ScriptedHttpServer elsewhere;
+        QVERIFY(elsewhere.listen());
+        elsewhere.setHandler([](const RecordedRequest&) { return ScriptedReply::json("{\"moved\":1}"); });
+        // Another port is another origin; "localhost" is another host name for the same machine.
+        const QString target = (sameHost ? elsewhere.baseUrl() : elsewhere.baseUrl().replace("127.0.0.1", "localhost")) + "/x";
+        server.enqueue(ScriptedReply::json("", 302).withHeader("Location", target.toUtf8()));
+        std::optional<AuthToken> token;
+        if (withToken)
+            token = AuthToken("TOK", QDateTime::currentDateTime().addDays(1));
+        auto s = ServiceUtil::prepareService({server.baseUrl() + "/moved", "GET"}, {}, token, {}, ServiceKind::Binary);
+        auto outcome = sendAndRecord(s);
+        QVERIFY(waitFor(outcome));
+        if (followed) {
+            QVERIFY(outcome->result);
+            QCOMPARE(outcome->result->body, QByteArray("{\"moved\":1}"));
+            QCOMPARE(elsewhere.requests().size(), 1);
+        } else {
+            QVERIFY(outcome->fault);
+            QCOMPARE(outcome->fault->fault.faultCode, HttpMessageResponder::FAULT_REQUEST);
+            QVERIFY(elsewhere.requests().isEmpty());
+        }
+    }
+
     void tokenRespondersComeFirst() {
         server.enqueue(ScriptedReply::json("{}"));
         auto outcome = sendAndRecord(service("GET", server.baseUrl() + "/o"));
