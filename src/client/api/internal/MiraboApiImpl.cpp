@@ -1,5 +1,6 @@
 #include "client/api/internal/MiraboApiImpl.h"
 
+#include "client/api/SiteBaseUrl.h"
 #include "client/api/internal/JSONUtil.h"
 #include "client/api/internal/ServiceDescription.h"
 #include "client/event/RemoteEvent.h"
@@ -14,8 +15,6 @@
 #include <stdexcept>
 
 namespace client {
-
-QString MiraboApiImpl::SITE_URL = QStringLiteral(APP_SITE_URL);
 
 namespace {
 
@@ -163,7 +162,7 @@ bool MiraboApiImpl::mayReceiveToken(const QString& link) const {
     const QString host = QUrl(link).host();
     if (host.isEmpty())
         return false;
-    for (const QString& own : {serviceDescription().endpoint, m_endpoint, SITE_URL}) {
+    for (const QString& own : {serviceDescription().endpoint, m_endpoint, siteBaseUrl()}) {
         const QString ownHost = QUrl(own).host();
         if (!ownHost.isEmpty() && host.compare(ownHost, Qt::CaseInsensitive) == 0)
             return true;

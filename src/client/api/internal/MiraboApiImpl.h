@@ -30,6 +30,8 @@ struct AuthState {
 // operation needs one (the calls that need it wait, and go out in their order once it is held),
 // and has ServiceUtil build and send the request.
 //
+// The token goes to the endpoint's host and to the site base URL's (siteBaseUrl()) only.
+//
 // A failed token request (an error reply, a reply that is no token, a token that expires too
 // soon, a transport fault) ends every waiting call with that fault and leaves the instance
 // without a token, so that the next call tries again.
@@ -38,9 +40,6 @@ public:
     static inline const QString API_VERSION = QStringLiteral("1.11");
     // Set once at start-up, before the first request.
     static inline QString DEVICE_ID = QStringLiteral("device_id");
-    // The address in front of relative picture links; its host receives the token like the
-    // endpoint's.
-    static QString SITE_URL;
 
     // A token is accepted only with more than this much validity left.
     static constexpr qint64 FOUR_HOURS = qint64(4) * 3600 * 1000;

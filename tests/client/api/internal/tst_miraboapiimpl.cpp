@@ -1,4 +1,5 @@
 #include "client/api/MiraboResponder.h"
+#include "client/api/SiteBaseUrl.h"
 #include "client/api/internal/MiraboApiImpl.h"
 #include "client/api/internal/ServiceDescription.h"
 #include "client/api/internal/http/MessageResponders.h"
@@ -464,8 +465,8 @@ private slots:
         QFETCH(QString, host);
         QFETCH(QString, site);
         QFETCH(bool, withToken);
-        const QString oldSite = MiraboApiImpl::SITE_URL;
-        MiraboApiImpl::SITE_URL = site;
+        const QString oldSite = siteBaseUrl();
+        setSiteBaseUrl(site);
         auto api = makeApi();
         auto r = responder();
         const QString link = QString("https://%1:%2/pics/abc.jpg").arg(host).arg(server->port());
@@ -473,7 +474,7 @@ private slots:
         // Every signed-in download waits for the token.
         QCOMPARE(api->authState(), AuthState::AUTHORIZING);
         QTRY_COMPARE(r->answers(), 1);
-        MiraboApiImpl::SITE_URL = oldSite;
+        setSiteBaseUrl(oldSite);
         QVERIFY2(r->results.size() == 1, r->faults.isEmpty() ? "" : qPrintable(r->faults[0].fault.faultDetail));
         QCOMPARE(r->results[0].headers.value("Warning"), QVariant(false));
         const RecordedRequest download = requestsTo("/pics/abc.jpg").at(0);
