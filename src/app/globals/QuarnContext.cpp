@@ -1,0 +1,330 @@
+#include "app/globals/QuarnContext.h"
+
+#include "app/events/NetworkEvent.h"
+#include "app/globals/FlashcardResponseManager.h"
+#include "app/globals/QuarnSettings.h"
+#include "app/utils/Locale.h"
+#include "app/utils/NativeUtilService.h"
+#include "client/api/CommandDump.h"
+#include "client/api/MiraboCommandEvent.h"
+#include "client/event/FaultEvents.h"
+#include "platform/amf/AmfReader.h"
+#include "platform/amf/AmfWriter.h"
+#include "platform/logging/Log.h"
+
+#include <QUrl>
+
+namespace app {
+
+using client::CallCommand;
+using client::CallMode;
+using client::CallQueue;
+
+namespace {
+
+std::unique_ptr<QuarnContext>& theInstance() {
+    static std::unique_ptr<QuarnContext> context;
+    return context;
+}
+
+std::function<std::unique_ptr<QuarnContext>()>& factory() {
+    static std::function<std::unique_ptr<QuarnContext>()> make;
+    return make;
+}
+
+void showToast(const QString& key) {
+    if (NativeUtilService* native = NativeUtilFactory::instance())
+        native->toast(Locale::getString(key));
+}
+
+// A fresh command with the stored properties of the given one, as a restart would read it back.
+client::CommandPtr revive(const client::ICommand& command) {
+    const auto* object = dynamic_cast<const QObject*>(&command);
+    if (!object)
+        return {};
+    // The object is only read: the writer takes its persisted properties.
+    const std::shared_ptr<QObject> alias(const_cast<QObject*>(object), [](QObject*) {});
+    const QByteArray bytes = platform::AmfWriter::encode(QVariant::fromValue(alias));
+    QVariant back;
+    if (bytes.isEmpty() || !platform::AmfReader::decode(bytes, back))
+        return {};
+    return std::dynamic_pointer_cast<client::ICommand>(platform::TypeRegistry::instance().toObject(back));
+}
+
+} // namespace
+
+QuarnContext& QuarnContext::instance() {
+    if (!theInstance()) {
+        Q_ASSERT_X(factory(), "QuarnContext::instance", "no facade to make the context with");
+        theInstance() = factory()();
+    }
+    return *theInstance();
+}
+
+void QuarnContext::setInstance(std::unique_ptr<QuarnContext> context) { theInstance() = std::move(context); }
+
+bool QuarnContext::hasInstance() { return theInstance() != nullptr; }
+
+void QuarnContext::setInstanceFactory(std::function<std::unique_ptr<QuarnContext>()> make) {
+    factory() = std::move(make);
+}
+
+void QuarnContext::initialize() { instance().initializeContext(); }
+
+QuarnContext::QuarnContext(client::IMirabo& api, const QString& endpoint, const QString& deviceId,
+                           std::unique_ptr<CredentialsFile> credentialsFile)
+    : m_api(api), m_endpoint(endpoint),
+      m_credentialsFile(credentialsFile ? std::move(credentialsFile) : std::make_unique<CredentialsFile>()),
+      m_log(platform::Log::getLogger(QStringLiteral("pl.tolvern.globals.QuarnContext"))) {
+    QString base = endpoint;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    m_monitor = std::make_unique<NetworkMonitor>(QUrl(base + QStringLiteral("/api/ping")), deviceId);
+    m_handles.push_back(m_monitor->addEventListener(NetworkEvent::CONNECTED, [this](platform::Event&) { onConnected(); }));
+    m_handles.push_back(
+        m_monitor->addEventListener(NetworkEvent::DISCONNECTED, [this](platform::Event&) { onDisconnected(); }));
+    // "checking" is of no interest here.
+    m_timer.setInterval(PASS_INTERVAL_MS);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (hasNetConnection())
+            processCommands();
+    });
+    setEndpoint();
+}
+
+QuarnContext::~QuarnContext() = default;
+
+void QuarnContext::initializeContext() {
+    applyCurrentSettings(m_credentialsFile->read());
+    if (m_credentials) {
+        setUpApiAndEvents();
+    } else {
+        // What the anonymous user left queued goes out too, and is not overwritten by the next save.
+        m_postponedQueue = m_api.loadPersistedCommands();
+        m_postponedLoaded = true;
+    }
+}
+
+void QuarnContext::applyCurrentSettings(const std::optional<client::Credentials>& stored) {
+    if (stored && !stored->username.isEmpty() && !stored->password.isEmpty())
+        m_credentials = stored;
+    else
+        m_credentials.reset();
+}
+
+QString QuarnContext::name() const { return m_credentials ? m_credentials->username.trimmed() : QString(); }
+
+bool QuarnContext::isLogged() const {
+    return m_credentials && !m_credentials->username.isEmpty() && !m_credentials->password.isEmpty();
+}
+
+void QuarnContext::call(const client::CommandPtr& command, unsigned mode) {
+    if (!command)
+        return;
+    const CallCommand record(command, mode);
+    if (mode & CallMode::LOGOUT) {
+        m_api.call(command, CallMode::SYSTEM);
+        // The postponed requests stay stored for the user; the others are forgotten.
+        saveOutgoingPostponed();
+        clearQueue();
+        return;
+    }
+    if (mode & CallMode::FORCE_CALL) {
+        m_api.call(command, CallMode::SYSTEM);
+        return;
+    }
+    if (mode & CallMode::POSTPONABLE) {
+        m_postponedQueue.append(record);
+        m_log->debug("adding to postponed queue: {0}", record.toString());
+    } else if (mode & (CallMode::SYSTEM | CallMode::BACKGROUND | CallMode::OPTIONAL)) {
+        m_systemQueue.append(record);
+        m_log->debug("adding to system queue: {0}", record.toString());
+    } else {
+        m_callQueue.append(record);
+        m_log->debug("adding to call queue: {0}", record.toString());
+    }
+    if (!hasNetConnection()) {
+        if (!(mode & CallMode::POSTPONABLE))
+            dropCommand(record);
+        return;
+    }
+    processCommands();
+}
+
+void QuarnContext::dropCommand(const CallCommand& record) {
+    record.command->cancel();
+    m_callQueue.removeAll(record);
+    m_systemQueue.removeAll(record);
+    if (record.mode & CallMode::OPTIONAL)
+        m_log->warn("No network, dropping command {0}", client::dumpCommand(*record.command));
+    else
+        m_log->warn("no net connection");
+}
+
+void QuarnContext::processCommands() {
+    m_log->debug("processing commands");
+    if (!m_timer.isActive())
+        m_timer.start();
+    if (m_postponedQueue.isEmpty() && m_callQueue.isEmpty() && m_systemQueue.isEmpty()) {
+        m_timer.stop();
+        return;
+    }
+    if (m_api.allOngoingRequests() >= MAX_ONGOING_REQUESTS)
+        return;
+    processQueue(m_postponedQueue, MAX_QUEUE_REQUESTS);
+    processQueue(m_callQueue, MAX_QUEUE_REQUESTS);
+    processQueue(m_systemQueue, MAX_QUEUE_REQUESTS);
+}
+
+void QuarnContext::processQueue(CallQueue& queue, quint32 maxCalls) {
+    while (!queue.isEmpty() && m_api.allOngoingRequests() < maxCalls) {
+        // Out of the queue before the hand-over: a reply from the cache may queue more.
+        const CallCommand record = queue.takeFirst();
+        handOver(record);
+        FlashcardResponseManager::processBatchAnswerCommand();
+    }
+}
+
+void QuarnContext::handOver(const CallCommand& record) {
+    // The facade gives a caching wrapper the cache of its own user.
+    try {
+        m_api.call(record.command, record.mode);
+    } catch (const std::exception& e) {
+        // A command that cannot be sent must not stop the pass, nor escape into the event loop.
+        m_log->error("Handing over {0} failed: {1}", client::dumpCommand(*record.command), QString::fromUtf8(e.what()));
+        return;
+    }
+    if (record.mode & CallMode::POSTPONABLE)
+        keepPostponedFor(record);
+}
+
+// A postponed request stays known until its reply: it is saved with the queue meanwhile, and one
+// that did not reach the service goes back into the queue.
+void QuarnContext::keepPostponedFor(const CallCommand& record) {
+    const client::ICommand* key = record.command.get();
+    InFlight entry{record, record.command->addTypedListener<client::MiraboCommandEvent>(
+                               client::MiraboCommandEvent::MIRABO_COMMAND,
+                               [this, key](client::MiraboCommandEvent& event) {
+                                   if (event.cause())
+                                       onPostponedAnswered(key, *event.cause());
+                               },
+                               // After the facade's own handler.
+                               -1000)};
+    m_inFlight.push_back(std::move(entry));
+}
+
+void QuarnContext::onPostponedAnswered(const client::ICommand* command, const platform::Event& cause) {
+    const auto it = std::find_if(m_inFlight.begin(), m_inFlight.end(),
+                                 [command](const InFlight& e) { return e.record.command.get() == command; });
+    if (it == m_inFlight.end())
+        return;
+    const CallCommand record = it->record;
+    m_inFlight.erase(it);
+    const auto* generic = dynamic_cast<const client::GenericFaultEvent*>(&cause);
+    // Only a request that got no reply at all is sent again; whatever the service answered stands.
+    if (!generic || generic->statusCode() != -1)
+        return;
+    const client::CommandPtr copy = revive(*record.command);
+    if (!copy) {
+        m_log->error("A postponed request got no reply and cannot be queued again: {0}",
+                     client::dumpCommand(*record.command));
+        return;
+    }
+    m_log->warn("A postponed request got no reply; it waits for the next pass: {0}", client::dumpCommand(*copy));
+    m_postponedQueue.prepend(CallCommand(copy, record.mode));
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+CallQueue QuarnContext::postponedInFlight() const {
+    CallQueue queue;
+    for (const InFlight& e : m_inFlight)
+        queue.append(e.record);
+    return queue;
+}
+
+CallQueue QuarnContext::queueToPersist() {
+    if (!m_postponedLoaded) {
+        m_postponedQueue = m_api.loadPersistedCommands() + m_postponedQueue;
+        m_postponedLoaded = true;
+    }
+    return postponedInFlight() + m_postponedQueue;
+}
+
+void QuarnContext::saveOutgoingPostponed() {
+    if (m_inFlight.empty() && m_postponedQueue.isEmpty())
+        return;
+    m_api.persistCommands(queueToPersist());
+}
+
+void QuarnContext::clearQueue() {
+    m_callQueue.clear();
+    m_systemQueue.clear();
+    m_postponedQueue.clear();
+    m_inFlight.clear();
+    // The saved queue of the user is no longer all in memory.
+    m_postponedLoaded = false;
+}
+
+void QuarnContext::setUpApiAndEvents() {
+    saveOutgoingPostponed();
+    clearQueue();
+    m_api.setCredentials(m_credentials);
+    m_postponedQueue = m_api.loadPersistedCommands();
+    m_postponedLoaded = true;
+    setEndpoint();
+    mySetsFolderId = 0;
+}
+
+void QuarnContext::setEndpoint() { m_api.setEndpoint(m_endpoint); }
+
+void QuarnContext::logIn(const client::Credentials& credentials) {
+    m_credentials = credentials;
+    setUpApiAndEvents();
+}
+
+void QuarnContext::logOut() {
+    if (isLogged()) {
+        m_api.logOut();
+        m_credentials.reset();
+        setUpApiAndEvents();
+    } else {
+        m_credentials.reset();
+    }
+    m_config = QVariantMap();
+    persistUserData();
+}
+
+void QuarnContext::persistUserData() {
+    const CallQueue queue = queueToPersist();
+    m_api.persistCommands(queue);
+    m_log->debug("Persisting postponed requests queue with {0} requests.", queue.size());
+    storeCurrentSettings();
+}
+
+void QuarnContext::storeCurrentSettings() { m_credentialsFile->write(m_credentials); }
+
+platform::ListenerHandle QuarnContext::addEventListener(const QString& type, platform::Listener listener, int priority) {
+    return m_api.addEventListener(type, std::move(listener), priority);
+}
+
+void QuarnContext::onConnected() {
+    m_log->debug("connected");
+    const QVariant remembered = QuarnSettings::getValue(NETWORK_STATUS);
+    if (remembered.isValid() && !remembered.toBool()) {
+        showToast(QStringLiteral("back_online"));
+        QuarnSettings::setValue(NETWORK_STATUS, true);
+    }
+    processCommands();
+}
+
+void QuarnContext::onDisconnected() {
+    m_log->debug("disconnected");
+    const QVariant remembered = QuarnSettings::getValue(NETWORK_STATUS);
+    if (!remembered.isValid() || remembered.toBool()) {
+        showToast(QStringLiteral("going_offline"));
+        QuarnSettings::setValue(NETWORK_STATUS, false);
+    }
+}
+
+} // namespace app

@@ -1,0 +1,155 @@
+#include "app/globals/QuarnSettings.h"
+
+#include "app/globals/QuarnContext.h"
+#include "platform/amf/AmfReader.h"
+#include "platform/amf/AmfWriter.h"
+#include "platform/logging/Log.h"
+#include "platform/store/FileStore.h"
+#include "platform/store/NamedValueStore.h"
+#include "platform/store/StorageLocation.h"
+
+#include <QFileInfo>
+
+namespace app {
+
+namespace {
+
+const platform::LoggerPtr& logger() {
+    static const platform::LoggerPtr log = platform::Log::getLogger(QStringLiteral("pl.tolvern.globals.QuarnSettings"));
+    return log;
+}
+
+std::optional<QVariantMap>& lastSettings() {
+    static std::optional<QVariantMap> map;
+    return map;
+}
+
+QVariantMap& anonymSharedObject() {
+    static QVariantMap map;
+    return map;
+}
+
+QString currentName() { return QuarnContext::instance().name(); }
+bool isLogged() { return QuarnContext::instance().isLogged(); }
+
+bool isAbsent(const QVariant& value) { return !value.isValid() || value.isNull(); }
+
+} // namespace
+
+QString QuarnSettings::settingsFilePath(const QString& name) {
+    // The anonymous user's file is "quarn/usetting.so".
+    const QString folder = name.isEmpty() ? QString() : platform::encodePathComponent(name) + u'/';
+    return platform::storagePath(QStringLiteral("quarn/") + folder + QStringLiteral("usetting.so"));
+}
+
+QString QuarnSettings::unmanagedStoreName(const QString& name) {
+    QString store = name;
+    return store.replace(u' ', u'_');
+}
+
+QVariantMap QuarnSettings::loadInternal() {
+    const QString path = settingsFilePath(currentName());
+    QVariantMap map;
+    if (QFileInfo::exists(path)) {
+        const platform::Result<QByteArray> bytes = platform::readFile(path);
+        QVariant stored;
+        QString error;
+        if (!bytes)
+            error = bytes.error();
+        else if (!bytes->isEmpty() && !platform::AmfReader::decode(*bytes, stored, &error))
+            error = QStringLiteral("%1: %2").arg(path, error);
+        else if (stored.isValid() && stored.metaType() != QMetaType::fromType<QVariantMap>())
+            error = QStringLiteral("%1 holds no settings object").arg(path);
+        if (error.isEmpty())
+            map = stored.toMap();
+        else
+            logger()->error(error);
+    }
+    lastSettings() = map;
+    return map;
+}
+
+SettingsRows QuarnSettings::load(SettingsRows rows) {
+    QVariantMap stored = loadInternal();
+    if (!stored.contains(Setting::AUTOPLAY))
+        save(rows);
+    for (Setting& row : rows) {
+        const auto it = stored.constFind(row.id());
+        if (it != stored.constEnd()) {
+            if (!row.forceUpdate)
+                row.value = it.value();
+        } else if (row.isWrittable() && !isAbsent(row.value)) {
+            stored.insert(row.id(), row.value);
+        }
+    }
+    lastSettings() = stored;
+    return rows;
+}
+
+void QuarnSettings::save(const SettingsRows& rows) {
+    QVariantMap map = loadInternal();
+    for (const Setting& row : rows) {
+        if (!row.isWrittable())
+            continue;
+        if (isAbsent(row.value))
+            map.remove(row.id());
+        else
+            map.insert(row.id(), row.value);
+    }
+    lastSettings() = map;
+    const QString path = settingsFilePath(currentName());
+    QString error;
+    const QByteArray bytes = platform::AmfWriter::encode(map, &error);
+    if (bytes.isEmpty()) {
+        logger()->error("The settings cannot be saved: {0}", error);
+        return;
+    }
+    const platform::Result<> written = platform::writeFileAtomic(path, bytes);
+    if (!written)
+        logger()->error("The settings cannot be saved: {0}", written.error());
+}
+
+QVariant QuarnSettings::getValue(const QString& key) {
+    if (!lastSettings())
+        loadInternal();
+    return lastSettings()->value(key);
+}
+
+void QuarnSettings::setValue(const QString& key, const QVariant& value) {
+    if (!lastSettings())
+        loadInternal();
+    lastSettings()->insert(key, value);
+}
+
+QVariant QuarnSettings::getUnmanagedValue(const QString& key) {
+    if (!isLogged())
+        return anonymSharedObject().value(key);
+    const platform::NamedValueStore store(unmanagedStoreName(currentName()));
+    const platform::Result<QVariant> value = store.value(key);
+    if (!value) {
+        logger()->error(value.error());
+        return {};
+    }
+    return *value;
+}
+
+void QuarnSettings::setUnmanagedValue(const QString& key, const QVariant& value) {
+    if (!isLogged()) {
+        if (value.isValid())
+            anonymSharedObject().insert(key, value);
+        else
+            anonymSharedObject().remove(key);
+        return;
+    }
+    platform::NamedValueStore store(unmanagedStoreName(currentName()));
+    const platform::Result<> written = store.setValue(key, value);
+    if (!written)
+        logger()->error(written.error());
+}
+
+void QuarnSettings::reset() {
+    lastSettings().reset();
+    anonymSharedObject().clear();
+}
+
+} // namespace app
