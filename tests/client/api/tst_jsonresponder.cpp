@@ -71,6 +71,15 @@ RpcResultEvent reply(qint32 status, QByteArray body, QVariant etag = {}) {
     return r;
 }
 
+RpcFaultEvent faultEvent(qint32 status, QString code, QString text, QVariant content) {
+    RpcFaultEvent f;
+    f.statusCode = status;
+    f.fault.faultCode = std::move(code);
+    f.fault.faultString = std::move(text);
+    f.fault.content = std::move(content);
+    return f;
+}
+
 // Sends the command, answers it, and waits until it has passed its outcome on.
 struct Exchange {
     RecordingMiraboApi api;
@@ -305,12 +314,8 @@ private slots:
         CommandProbe probe(*command);
         RecordingMiraboApi api;
         command->call(api, CallMode::REQUIRED);
-        RpcFaultEvent event;
-        event.statusCode = 401;
-        event.fault.faultCode = QStringLiteral("401");
-        event.fault.faultString = QStringLiteral("fault");
-        event.fault.content = QStringLiteral(R"({"error":"invalid_password","error_text":"Wrong password"})");
-        api.last().responder->fault(event);
+        api.last().responder->fault(
+            faultEvent(401, "401", "fault", QStringLiteral(R"({"error":"invalid_password","error_text":"No"})")));
         QVERIFY(!probe.answered());
         QTRY_VERIFY(probe.answered());
         auto* fault = probe.causeAs<JsonFaultEvent>();
@@ -333,12 +338,8 @@ private slots:
         CommandProbe probe(*command);
         RecordingMiraboApi api;
         command->call(api, CallMode::REQUIRED);
-        RpcFaultEvent event;
-        event.statusCode = 502;
-        event.fault.faultCode = QStringLiteral("Server.Error.Request");
-        event.fault.faultString = QStringLiteral("HTTP request error");
+        RpcFaultEvent event = faultEvent(502, "Server.Error.Request", "HTTP request error", content);
         event.fault.faultDetail = QStringLiteral("POST login=u&password=s3cret");
-        event.fault.content = content;
         event.headers.insert(QStringLiteral("Authorization"), QStringLiteral("tok123+dev"));
         api.last().responder->fault(event);
         QVERIFY(probe.answered());
