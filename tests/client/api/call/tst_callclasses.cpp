@@ -1,5 +1,6 @@
-// Every call class against the MiraboApi method it invokes, the arguments it passes, its result
-// event and data class, and its public properties.
+// Every call class against the MiraboApi method it invokes and the arguments it passes, what the
+// implementation sends for it (operation, method, URL, parameters), its result event and data
+// class, and its public properties.
 #include "client/api/BinaryDataCommand.h"
 #include "client/api/CallMode.h"
 #include "client/api/SiteBaseUrl.h"
@@ -15,6 +16,9 @@
 #include "client/api/call/ReportCalls.h"
 #include "client/api/call/SuggestionCalls.h"
 #include "client/api/call/UserCalls.h"
+#include "client/api/internal/MiraboApiImpl.h"
+#include "client/api/internal/ServiceDescription.h"
+#include "client/api/internal/http/ServiceUtil.h"
 #include "client/event/ResultEvents.h"
 #include "client/event/RespondToFlashcardsBatchEvent.h"
 #include "client/event/PageEvents.h"
@@ -35,7 +39,54 @@ using testsupport::RecordingMiraboApi;
 using Make = std::function<std::shared_ptr<QuarnCommand>()>;
 Q_DECLARE_METATYPE(Make)
 
+// What the real API implementation makes of the call: the operation, the HTTP method, the URL
+// and the request parameters, and which service carries it. No operation: nothing is sent.
+struct Wire {
+    QString operation;
+    QString httpMethod;
+    QString url;
+    RequestParameters params;
+    bool binary = false;
+};
+Q_DECLARE_METATYPE(Wire)
+
 namespace {
+
+const QString kEndpoint = QStringLiteral("http://api.test");
+// 2024-01-02 03:04:05.600 UTC
+const QDateTime kNow = QDateTime::fromMSecsSinceEpoch(1704164645600, Qt::UTC);
+const QString kTimestamp = QStringLiteral("1704164646");
+
+Wire W() { return {}; }
+Wire W(const char* operation, const char* httpMethod, const QString& url, RequestParameters params,
+       bool binary = false) {
+    return {QString::fromLatin1(operation), QString::fromLatin1(httpMethod),
+            url.startsWith(QLatin1String("http")) ? url : kEndpoint + url, std::move(params), binary};
+}
+
+// Records each call where the dispatch road begins, instead of sending it.
+class WireRecorder : public MiraboApiImpl {
+public:
+    struct Sent {
+        QString name;
+        ServiceKind kind;
+        RequestParameters params;
+        QStringList urlParams;
+    };
+    QList<Sent> sent;
+
+protected:
+    void callRemoteFunction(const QString& name, TransportResponder, ServiceKind kind,
+                            const RequestParameters& params, const QStringList& urlParams) override {
+        sent << Sent{name, kind, params, urlParams};
+    }
+    QDateTime now() const override { return kNow; }
+};
+
+RequestParameters sorted(RequestParameters params) {
+    std::sort(params.begin(), params.end());
+    return params;
+}
 
 QVariant u(quint32 v) { return QVariant(v); }
 QVariant i(qint32 v) { return QVariant(v); }
@@ -114,17 +165,20 @@ class TestCallClasses : public QObject {
 
     void row(const char* tag, Make create, const QString& method, const QVariantList& arguments,
              const QString& eventClass, const QString& eventType, const QString& dataType,
-             const QStringList& properties) {
+             const QStringList& properties, const Wire& wire) {
         const QString className = QString::fromLatin1(create()->metaObject()->className());
         m_covered.insert(className);
         QTest::newRow(qPrintable(className.section(QStringLiteral("::"), -1) + QStringLiteral(": ") + tag))
             << create << method << arguments << QStringLiteral("client::") + eventClass << eventType
             << (dataType.isEmpty() ? QString() : (dataType == "QVariant" ? dataType : "client::" + dataType))
-            << properties;
+            << properties << wire;
     }
 
 private slots:
-    void initTestCase() { setSiteBaseUrl(QStringLiteral("https://site.test")); }
+    void initTestCase() {
+        setSiteBaseUrl(QStringLiteral("https://site.test"));
+        MiraboApiImpl::serviceDescription().endpoint = kEndpoint;
+    }
     void init() { MiraboResponder::resetCounters(); }
 
     void calls_data() {
@@ -135,176 +189,245 @@ private slots:
         QTest::addColumn<QString>("eventType");
         QTest::addColumn<QString>("dataType");
         QTest::addColumn<QStringList>("properties");
+        QTest::addColumn<Wire>("wire");
+        const QString kToday = MiraboApiImpl::INCLUDE_TODAY;
+        const QString kAll = MiraboApiImpl::INCLUDE_ALL;
 
         // Account, configuration, reports, users and search.
         // The sign-in check sends no credentials of its own: the implementation's are proved.
         row("any credentials", make<LogIn>(QString("ann"), QString("pw")), "login", {}, "LogInEvent", "login",
-            "EmptyObject", props(kJson, {"username", "password"}));
-        row("", make<LogOut>(), "logOut", {}, "NullEvent", "nullEvent", "EmptyObject", kJson);
+            "EmptyObject", props(kJson, {"username", "password"}),
+            W("checkAccount", "GET", "/api/auth/account", {}));
+        row("", make<LogOut>(), "logOut", {}, "NullEvent", "nullEvent", "EmptyObject", kJson,
+            W("logOut", "POST", "/api/auth/logout", {}));
         row("", make<RecoverPassword>(QString("ann")), "recoverPassword", {s("ann")}, "NullEvent", "nullEvent",
-            "EmptyObject", kJson);
+            "EmptyObject", kJson,
+            W("recoverPassword", "POST", "/api/users/recovery", {{"username", "ann"}}));
         row("two passwords", make<AddUser>(QString("ann"), QString("a@b.c"), QString("pw1"), QString("pw2"), false, true,
                                            QString("6.4 Linux")),
             "addUser", {s("ann"), s("a@b.c"), s("pw1"), s("pw2"), b(false), b(true), s("6.4 Linux")}, "AddUserEvent",
             "addUser", "Id",
-            props(kJson, {"username", "email", "password", "verifyPassword", "newsletter", "acceptTerms", "version"}));
+            props(kJson, {"username", "email", "password", "verifyPassword", "newsletter", "acceptTerms", "version"}),
+            W("addUser", "POST", "https://api.test/api/users", {{"username", "ann"}, {"email", "a@b.c"}, {"password", "pw1"}, {"newsletter", "false"}, {"acceptTerms", "true"}, {"version", "6.4 Linux"}}));
         row("defaults", make<AddUser>(QString("ann")), "addUser", {s("ann"), none, none, none, b(false), b(false), none},
             "AddUserEvent", "addUser", "Id",
-            props(kJson, {"username", "email", "password", "verifyPassword", "newsletter", "acceptTerms", "version"}));
-        row("", make<ServerConfig>(), "serverConfig", {}, "ServerConfigEvent", "serverConfig", "QVariant", kJson);
+            props(kJson, {"username", "email", "password", "verifyPassword", "newsletter", "acceptTerms", "version"}),
+            W("addUser", "POST", "https://api.test/api/users", {{"username", "ann"}, {"newsletter", "false"}, {"acceptTerms", "false"}}));
+        row("", make<ServerConfig>(), "serverConfig", {}, "ServerConfigEvent", "serverConfig", "QVariant", kJson,
+            W("serverConfig", "GET", "/api/server/config", {}));
         row("", make<ReportError>(QString("boom"), ReportError::TYPE_APP), "reportError",
             {s("boom"), s("application"), none}, "ReportErrorEvent", "reportError", "Id",
-            props(kJson, {"text", "type", "id"}));
+            props(kJson, {"text", "type", "id"}),
+            W("reportError", "POST", "/api/errors", {{"text", "boom"}, {"type", "application"}}));
         row("", make<ReportFlashcard>(17u, QString("typo")), "reportFlashcard", {u(17), s("typo")},
-            "ReportFlashcardEvent", "reportFlashcard", "QVariant", props(kJson, {"id", "text"}));
-        row("defaults", make<GetUsers>(), "getUsers", {u(0), u(0)}, "GetUsersEvent", "getUsers", "Users", kList);
+            "ReportFlashcardEvent", "reportFlashcard", "QVariant", props(kJson, {"id", "text"}),
+            W("reportFlashcard", "POST", "/api/flashcards/17/errors", {{"text", "typo"}}));
+        row("defaults", make<GetUsers>(), "getUsers", {u(0), u(0)}, "GetUsersEvent", "getUsers", "Users", kList,
+            W("getUsers", "GET", "/api/users", {{"limit", "0"}, {"offset", "0"}}));
         row("", make<GetUserWithDetails>(5u), "getUserWithDetails", {u(5)}, "GetUserWithDetailsEvent",
-            "getUserWithDetails", "UserWithDetails", props(kJson, {"id"}));
+            "getUserWithDetails", "UserWithDetails", props(kJson, {"id"}),
+            W("getUserDetails", "GET", "/api/users/5", {}));
         row("", make<GetSearchSuggestions>(QString("do"), 10u), "getSearchSuggestions", {s("do"), u(10)},
-            "GetSearchSuggestionsEvent", "getSearchSuggestions", "QVariant", props(kJson, {"query", "limit"}));
+            "GetSearchSuggestionsEvent", "getSearchSuggestions", "QVariant", props(kJson, {"query", "limit"}),
+            W("getSearchSuggestions", "GET", "/api/search/suggest", {{"query", "do"}, {"limit", "10"}}));
         row("query only", make<GetSets>(QString("cat")), "getSets", {s("cat"), none, u(20), u(0), s("180")},
-            "GetSetsEvent", "getSets", "Sets", props(kList, {"query", "tag", "imageSize"}));
+            "GetSetsEvent", "getSets", "Sets", props(kList, {"query", "tag", "imageSize"}),
+            W("getSets", "GET", "/api/sets", {{"query", "cat"}, {"limit", "20"}, {"offset", "0"}, {"imageSize", "180"}}));
         row("all given", make<GetSets>(QString("cat"), QString("animals"), 10u, 30u, QString("90")), "getSets",
             {s("cat"), s("animals"), u(10), u(30), s("90")}, "GetSetsEvent", "getSets", "Sets",
-            props(kList, {"query", "tag", "imageSize"}));
+            props(kList, {"query", "tag", "imageSize"}),
+            W("getSets", "GET", "/api/sets", {{"query", "cat"}, {"tag", "animals"}, {"limit", "10"}, {"offset", "30"}, {"imageSize", "90"}}));
 
         // Folders, lessons, courses, comments, categories and learning.
         const QStringList folders = props(kList, {"isLoggedIn", "imageSize"});
         row("signed in", make<GetFolders>(true), "getFolders", {u(0), u(0), s("128")}, "GetFoldersEvent",
-            "getFolders", "Folders", folders);
+            "getFolders", "Folders", folders,
+            W("getFolders", "GET", "/api/folders", {{"limit", "0"}, {"offset", "0"}, {"imageSize", "128"}}));
         row("guest", make<GetFolders>(false, 5u, 10u, QString("getFoldersBackground"), QString("64")),
             "getFoldersAnonymous", {u(5), u(10), s("64")}, "GetFoldersEvent", "getFoldersBackground", "Folders",
-            folders);
+            folders,
+            W("getFoldersAnonymous", "GET", "/api/folders", {{"limit", "5"}, {"offset", "10"}, {"imageSize", "64"}}));
         row("", make<GetFolderDetails>(3u), "getFolderDetails", {u(3)}, "GetFolderDetailsEvent", "getFolderDetails",
-            "Folder", props(kJson, {"folderId"}));
+            "Folder", props(kJson, {"folderId"}),
+            W("getFolderDetails", "GET", "/api/folders/3", {}));
         row("", make<AddFolder>(QString("Verbs"), QString("irregular")), "addFolder", {s("Verbs"), s("irregular")},
-            "AddFolderEvent", "addFolder", "Id", props(kJson, {"name", "description"}));
+            "AddFolderEvent", "addFolder", "Id", props(kJson, {"name", "description"}),
+            W("addFolder", "POST", "/api/folders", {{"name", "Verbs"}, {"desc", "irregular"}}));
         row("no description", make<AddFolder>(QString("Verbs")), "addFolder", {s("Verbs"), none}, "AddFolderEvent",
-            "addFolder", "Id", props(kJson, {"name", "description"}));
+            "addFolder", "Id", props(kJson, {"name", "description"}),
+            W("addFolder", "POST", "/api/folders", {{"name", "Verbs"}}));
         row("", make<UpdateFolder>(3u, QString("N"), QString("D")), "updateFolder", {u(3), s("N"), s("D")},
-            "UpdateFolderEvent", "updateFolder", "EmptyObject", props(kJson, {"folderId", "folderName", "folderDescr"}));
+            "UpdateFolderEvent", "updateFolder", "EmptyObject", props(kJson, {"folderId", "folderName", "folderDescr"}),
+            W("updateFolder", "POST", "/api/folders/3/put", {{"name", "N"}, {"desc", "D"}}));
         row("", make<DeleteFolder>(3u), "deleteFolder", {u(3)}, "DeleteFolderEvent", "deleteFolder", "EmptyObject",
-            props(kJson, {"folderId"}));
+            props(kJson, {"folderId"}),
+            W("deleteFolder", "POST", "/api/folders/3/delete", {}));
         row("", make<UpdateFoldersOrder>(QVariantList{5, 3}), "updateFoldersOrder", {list({5, 3})},
-            "UpdateFoldersOrderEvent", "updateFoldersOrder", "EmptyObject", props(kJson, {"order"}));
+            "UpdateFoldersOrderEvent", "updateFoldersOrder", "EmptyObject", props(kJson, {"order"}),
+            W("updateFoldersOrder", "POST", "/api/folders/order", {{"order[0]", "5"}, {"order[1]", "3"}}));
         const QStringList setsInFolder = props(kJson, {"folderId", "isLoggedIn", "imageSize"});
         row("folder id alone", make<GetSetsInFolder>(8u), "getSetsInFolder", {u(8), s("180")}, "GetSetsInFolderEvent",
-            "getSetsInFolder", "SetsInFolder", setsInFolder);
+            "getSetsInFolder", "SetsInFolder", setsInFolder,
+            W("getSetsInFolder", "GET", "/api/folders/8/sets", {{"imageSize", "180"}}));
         row("guest", make<GetSetsInFolder>(8u, false, QString("90")), "getSetsInFolderAnonymous", {u(8), s("90")},
-            "GetSetsInFolderEvent", "getSetsInFolder", "SetsInFolder", setsInFolder);
+            "GetSetsInFolderEvent", "getSetsInFolder", "SetsInFolder", setsInFolder,
+            W("getSetsInFolderAnonymous", "GET", "/api/folders/8/sets", {{"imageSize", "90"}}));
         row("", make<AddSetToFolder>(3u, 8u), "addSetToFolder", {u(3), u(8)}, "AddSetToFolderEvent", "addSetToFolder",
-            "Id", props(kJson, {"setId", "folderId"}));
+            "Id", props(kJson, {"setId", "folderId"}),
+            W("addSetToFolder", "POST", "/api/folders/3/sets", {{"id", "8"}}));
         row("", make<DeleteSetFromFolder>(3u, 8u), "deleteSetFromFolder", {u(3), u(8)}, "DeleteSetFromFolderEvent",
-            "deleteSetFromFolder", "EmptyObject", props(kJson, {"folderId", "setId"}));
+            "deleteSetFromFolder", "EmptyObject", props(kJson, {"folderId", "setId"}),
+            W("deleteSetFromFolder", "POST", "/api/folders/3/sets/8/delete", {}));
         row("id alone", make<GetSetWithDetails>(12u), "getSetDetails", {u(12), none}, "GetSetWithDetailsEvent",
-            "getSetWithDetails", "SetWithDetails", props(kJson, {"id", "imageSize"}));
+            "getSetWithDetails", "SetWithDetails", props(kJson, {"id", "imageSize"}),
+            W("getSetDetails", "GET", "/api/sets/12", {}));
         row("two sizes", make<GetSetWithDetails>(12u, QString("90,720")), "getSetDetails", {u(12), s("90,720")},
-            "GetSetWithDetailsEvent", "getSetWithDetails", "SetWithDetails", props(kJson, {"id", "imageSize"}));
+            "GetSetWithDetailsEvent", "getSetWithDetails", "SetWithDetails", props(kJson, {"id", "imageSize"}),
+            W("getSetDetails", "GET", "/api/sets/12", {{"imageSize", "90,720"}}));
         row("", make<GetSetComments>(12u, 10u, 20u), "getSetComments", {u(12), u(10), u(20)}, "GetSetCommentsEvent",
-            "getSetComments", "Comments", props(kList, {"id"}));
+            "getSetComments", "Comments", props(kList, {"id"}),
+            W("getSetComments", "GET", "/api/sets/12/comments", {{"limit", "10"}, {"offset", "20"}}));
         row("", make<AddSetComment>(12u, QString("nice")), "addSetComment", {u(12), s("nice")}, "AddSetCommentEvent",
-            "addSetComment", "Id", props(kJson, {"setId", "comment"}));
-        row("", make<GetCategories>(), "getCategories", {}, "GetCategoriesEvent", "getCategories", "Categories", kJson);
+            "addSetComment", "Id", props(kJson, {"setId", "comment"}),
+            W("addSetComment", "POST", "/api/sets/12/comments", {{"text", "nice"}}));
+        row("", make<GetCategories>(), "getCategories", {}, "GetCategoriesEvent", "getCategories", "Categories", kJson,
+            W("getCategories", "GET", "/api/tag/categories", {}));
         const QStringList packages = props(kList, {"all", "imageSize"});
         row("defaults", make<GetPackages>(), "getPackages", {u(0), u(0), b(false), s("180")}, "GetPackagesEvent",
-            "packagesList", "Packages", packages);
+            "packagesList", "Packages", packages,
+            W("getPackages", "GET", "/api/packages", {{"limit", "0"}, {"offset", "0"}, {"imageSize", "180"}}));
         row("all", make<GetPackages>(0u, 0u, QString("90,720"), true), "getPackages",
-            {u(0), u(0), b(true), s("90,720")}, "GetPackagesEvent", "packagesList", "Packages", packages);
+            {u(0), u(0), b(true), s("90,720")}, "GetPackagesEvent", "packagesList", "Packages", packages,
+            W("getPackages", "GET", "/api/packages", {{"limit", "0"}, {"offset", "0"}, {"imageSize", "90,720"}, {"all", "true"}}));
         row("defaults", make<GetPackageWithDetails>(4u), "getPackageDetails", {u(4), s("360")},
-            "GetPackageWithDetailsEvent", "getPackageWithDetails", "PackageWithDetails", props(kJson, {"id", "imageSize"}));
+            "GetPackageWithDetailsEvent", "getPackageWithDetails", "PackageWithDetails", props(kJson, {"id", "imageSize"}),
+            W("getPackageDetails", "GET", "/api/packages/4", {{"imageSize", "360"}}));
         row("defaults", make<GetPackageProposals>(), "getPackageProposals", {u(1), u(0), s("180")},
-            "GetPackageProposalsEvent", "getPackageProposals", "Packages", props(kList, {"imageSize"}));
+            "GetPackageProposalsEvent", "getPackageProposals", "Packages", props(kList, {"imageSize"}),
+            W("getPackageProposals", "GET", "/api/packages/proposals", {{"limit", "1"}, {"offset", "0"}, {"imageSize", "180"}}));
         row("", make<EnrolForPackage>(4u), "enrolForPackage", {u(4)}, "EnrolForPackageEvent", "enrolForPackage", "Id",
-            props(kJson, {"packageId"}));
+            props(kJson, {"packageId"}),
+            W("enrolForPackage", "POST", "/api/packages/4/join", {}));
         const QStringList today = props(kList, {"folderId", "imageSize"});
         row("folder id alone", make<GetFlashcardsForToday>(3u), "getFlashcardsForToday", {u(3), u(50), u(0), none},
-            "GetFlashcardsForTodayEvent", "getFlashcardsForToday", "Flashcards", today);
+            "GetFlashcardsForTodayEvent", "getFlashcardsForToday", "Flashcards", today,
+            W("getFlashcardsForToday", "GET", "/api/folders/3/today", {{"limit", "50"}, {"offset", "0"}, {"include", kToday}}));
         row("Learn screen", make<GetFlashcardsForToday>(3u, 0u, 7u, QString("getFlashcardsForTodayBackground"),
                                                          QString("720")),
             "getFlashcardsForToday", {u(3), u(0), u(7), s("720")}, "GetFlashcardsForTodayEvent",
-            "getFlashcardsForTodayBackground", "Flashcards", today);
+            "getFlashcardsForTodayBackground", "Flashcards", today,
+            W("getFlashcardsForToday", "GET", "/api/folders/3/today", {{"limit", "0"}, {"offset", "7"}, {"include", kToday}, {"imageSize", "720"}}));
         row("", make<GetAllFlashcards>(3u), "getAllFlashcards", {u(3), none}, "GetAllFlashcardsEvent",
-            "getAllFlashcards", "Flashcards", props(kList, {"folderId", "imageSize"}));
+            "getAllFlashcards", "Flashcards", props(kList, {"folderId", "imageSize"}),
+            W("getAllFlashcards", "GET", "/api/folders/3/all", {{"include", kAll}}));
         // No operation of the API serves it: nothing is sent, and nothing ever answers.
         row("", make<AddFlashcardsForToday>(3u, 10u), "", {}, "AddFlashcardsForTodayEvent", "addFlashcards", "Count",
-            props(kJson, {"count"}));
+            props(kJson, {"count"}),
+            W());
         row("", make<GetDifficultFlashcards>(3u), "getDifficultFlashcards", {u(3)}, "GetDifficultFlashcardsEvent",
-            "getDifficultLearnunits", "Flashcards", props(kJson, {"folderId"}));
+            "getDifficultLearnunits", "Flashcards", props(kJson, {"folderId"}),
+            W("getDifficultFlashcards", "GET", "/api/folders/3/hard", {}));
         row("", make<ResetDifficultFlashcards>(3u), "resetDifficultFlashcards", {u(3)},
-            "ResetDifficultFlashcardsEvent", "resetDifficultLearnunits", "EmptyObject", props(kJson, {"folderId"}));
+            "ResetDifficultFlashcardsEvent", "resetDifficultLearnunits", "EmptyObject", props(kJson, {"folderId"}),
+            W("resetDifficultFlashcards", "POST", "/api/folders/3/hard/delete", {}));
         row("", make<GetFlashcard>(99u), "getFlashcard", {u(99)}, "GetFlashcardEvent", "getFlashcard", "Flashcard",
-            props(kJson, {"id"}));
+            props(kJson, {"id"}),
+            W("getFlashcard", "GET", "/api/flashcards/99", {}));
         const QDateTime answered = QDateTime::fromMSecsSinceEpoch(12500, Qt::UTC);
         row("", make<RespondToFlashcard>(7u, 1u, QString("TEXT"), 800u, answered), "respondToFlashcard",
             {QVariant::fromValue(FlashcardAnswer(7, 1, "TEXT", 800, answered))}, "RespondToFlashcardEvent",
             "respondToFlashcard", "QVariant",
-            props(kJson, {"id", "learnAnswer", "learnMode", "thinking", "answerDate", "flashcardAnswer-"}));
+            props(kJson, {"id", "learnAnswer", "learnMode", "thinking", "answerDate", "flashcardAnswer-"}),
+            W("respondToFlashcard", "POST", "/api/flashcards/7/answers", {{"note", "1"}, {"mode", "TEXT"}, {"thinking", "800"}, {"time", "13"}, {"timestamp", kTimestamp}}));
         const QList<FlashcardAnswer> answers{answerAt(7, 12500), answerAt(8, 20000), answerAt(7, 31000)};
         row("three answers", make<RespondToFlashcardsBatch>(answers), "respondToFlashcardsBatch",
             {QVariant::fromValue(answers)}, "RespondToFlashcardsBatchEvent", "respondToFlashcardsBatch", "QVariant",
-            kJson);
+            kJson,
+            W("respondToFlashcardsBatch", "POST", "/api/flashcards/answers", {{"answers", "[{\"id\":7,\"note\":1,\"mode\":\"TEXT\",\"thinking\":900,\"time\":13,\"payload\":\"7_13\"},{\"id\":8,\"note\":1,\"mode\":\"TEXT\",\"thinking\":900,\"time\":20,\"payload\":\"8_20\"},{\"id\":7,\"note\":1,\"mode\":\"TEXT\",\"thinking\":900,\"time\":31,\"payload\":\"7_31\"}]"}, {"timestamp", kTimestamp}}));
         row("no answers", make<RespondToFlashcardsBatch>(QList<FlashcardAnswer>()), "respondToFlashcardsBatch",
             {QVariant::fromValue(QList<FlashcardAnswer>())}, "RespondToFlashcardsBatchEvent",
-            "respondToFlashcardsBatch", "QVariant", kJson);
+            "respondToFlashcardsBatch", "QVariant", kJson,
+            W("respondToFlashcardsBatch", "POST", "/api/flashcards/answers", {{"answers", "[]"}, {"timestamp", kTimestamp}}));
 
         // Lesson editing, languages, suggestions, speech and text recognition, pictures.
         row("", make<AddSet>(QString("Zoo"), QString("en"), QString("pl"), true, QVariant(QString("cat - kot"))),
             "addSet", {s("Zoo"), b(true), s("en"), s("pl"), s("cat - kot")}, "AddEditSetEvent", "addEditSet", "Id",
-            kJson);
+            kJson,
+            W("addSet", "POST", "/api/sets", {{"name", "Zoo"}, {"private", "1"}, {"q_lang", "en"}, {"a_lang", "pl"}, {"questions", "\"cat - kot\""}}));
         row("no questions", make<AddSet>(QString("Zoo"), QString("en"), QString("pl")), "addSet",
-            {s("Zoo"), b(false), s("en"), s("pl"), QVariant()}, "AddEditSetEvent", "addEditSet", "Id", kJson);
+            {s("Zoo"), b(false), s("en"), s("pl"), QVariant()}, "AddEditSetEvent", "addEditSet", "Id", kJson,
+            W("addSet", "POST", "/api/sets", {{"name", "Zoo"}, {"private", "0"}, {"q_lang", "en"}, {"a_lang", "pl"}}));
         const QStringList editSet = props(kJson, {"id", "name", "isPrivate", "qLang", "aLang", "questions"});
         row("header", make<EditSet>(12, QString("Zoo"), QString("en"), QString("pl"), true), "editSet",
-            {u(12), s("Zoo"), b(true), s("en"), s("pl"), QVariant()}, "NullEvent", "nullEvent", "EmptyObject", editSet);
+            {u(12), s("Zoo"), b(true), s("en"), s("pl"), QVariant()}, "NullEvent", "nullEvent", "EmptyObject", editSet,
+            W("editSet", "POST", "/api/sets/12/put", {{"name", "Zoo"}, {"private", "1"}, {"q_lang", "en"}, {"a_lang", "pl"}}));
         row("dictated", make<EditSet>(12, QString(), QString(), QString(), false, QVariant(QString("a - b"))),
             "editSet", {u(12), none, b(false), none, none, s("a - b")}, "NullEvent", "nullEvent", "EmptyObject",
-            editSet);
+            editSet,
+            W("editSet", "POST", "/api/sets/12/put", {{"private", "0"}, {"questions", "\"a - b\""}}));
         row("", make<DeleteSet>(12u), "deleteSet", {u(12)}, "DeleteSetEvent", "deleteSet", "EmptyObject",
-            props(kJson, {"id"}));
+            props(kJson, {"id"}),
+            W("deleteSet", "POST", "/api/sets/12/delete", {}));
         const QStringList addFlashcard = props(kJson, {"id", "qText", "aText", "qImage-"});
         row("with picture", make<AddFlashcard>(12u, QString("cat"), QString("kot"), QString("/img/cat.png")),
             "addFlashcard", {u(12), s("cat"), s("kot"), s("/img/cat.png")}, "AddEditFlashcardEvent",
-            "addEditFlashcard", "Id", addFlashcard);
+            "addEditFlashcard", "Id", addFlashcard,
+            W("addFlashcard", "POST", "/api/sets/12/flashcards", {{"q_text", "cat"}, {"a_text", "kot"}, {"q_image", "/img/cat.png"}}));
         row("no picture", make<AddFlashcard>(12u, QString("cat"), QString("kot")), "addFlashcard",
-            {u(12), s("cat"), s("kot"), none}, "AddEditFlashcardEvent", "addEditFlashcard", "Id", addFlashcard);
+            {u(12), s("cat"), s("kot"), none}, "AddEditFlashcardEvent", "addEditFlashcard", "Id", addFlashcard,
+            W("addFlashcard", "POST", "/api/sets/12/flashcards", {{"q_text", "cat"}, {"a_text", "kot"}}));
         row("picture removed, question unchanged", make<EditFlashcard>(99u, QString(), QString("kot"), QString("")),
             "editFlashcard", {u(99), none, s("kot"), s("")}, "NullEvent", "nullEvent", "EmptyObject",
-            props(kJson, {"id", "qText", "aText", "qImage"}));
+            props(kJson, {"id", "qText", "aText", "qImage"}),
+            W("editFlashcard", "POST", "/api/flashcards/99/put", {{"a_text", "kot"}, {"q_image", ""}}));
         row("", make<DeleteFlashcard>(99u), "deleteFlashcard", {u(99)}, "DeleteFlashcardEvent", "deleteFlashcard",
-            "EmptyObject", props(kJson, {"id"}));
+            "EmptyObject", props(kJson, {"id"}),
+            W("deleteFlashcard", "POST", "/api/flashcards/99/delete", {}));
         row("", make<UpdateFlashcardsOrder>(QVariantList{5, 3}), "updateFlashcardsOrder", {list({5, 3})}, "NullEvent",
-            "nullEvent", "EmptyObject", props(kJson, {"order"}));
+            "nullEvent", "EmptyObject", props(kJson, {"order"}),
+            W("reorderFlashcards", "POST", "/api/flashcards/order/put", {{"order", "[5,3]"}}));
         row("", make<GetLanguages>(QString("32")), "getLanguages", {s("32")}, "GetLanguagesEvent", "getLanguages",
-            "Language", props(kJson, {"imageSize"}));
+            "Language", props(kJson, {"imageSize"}),
+            W("getLanguages", "GET", "/api/data/langs", {{"imageSize", "32"}}));
         row("default limit", make<EnrichComplete>(QString("hou"), QString("en")), "enrichComplete",
-            {s("hou"), s("en"), i(3)}, "EnrichCompleteEvent", "enrichComplete", "EnrichedText", kJson);
+            {s("hou"), s("en"), i(3)}, "EnrichCompleteEvent", "enrichComplete", "EnrichedText", kJson,
+            W("enrichComplete", "GET", "/api/enrich/complete", {{"text", "hou"}, {"lang", "en"}, {"limit", "3"}}));
         const QStringList translate = props(kJson, {"text", "lang", "limit", "toLang"});
         row("default limit", make<EnrichTranslate>(QString("house"), QString("en"), QString("pl")), "enrichTranslate",
-            {s("house"), s("en"), s("pl"), i(3)}, "EnrichTranslateEvent", "enrichTranslate", "EnrichedText", translate);
+            {s("house"), s("en"), s("pl"), i(3)}, "EnrichTranslateEvent", "enrichTranslate", "EnrichedText", translate,
+            W("enrichTranslate", "GET", "/api/enrich/translate", {{"text", "house"}, {"lang", "en"}, {"to_lang", "pl"}, {"limit", "3"}}));
         row("limit 1", make<EnrichTranslate>(QString("house"), QString("en"), QString("pl"), 1u), "enrichTranslate",
-            {s("house"), s("en"), s("pl"), i(1)}, "EnrichTranslateEvent", "enrichTranslate", "EnrichedText", translate);
+            {s("house"), s("en"), s("pl"), i(1)}, "EnrichTranslateEvent", "enrichTranslate", "EnrichedText", translate,
+            W("enrichTranslate", "GET", "/api/enrich/translate", {{"text", "house"}, {"lang", "en"}, {"to_lang", "pl"}, {"limit", "1"}}));
         // Always 7 pictures, between lang2 and the picture size.
         row("", make<EnrichImages>(QString("cat"), QString("en"), QString("720"), QString("kot"), QString("pl")),
             "enrichImages", {s("cat"), s("en"), s("kot"), s("pl"), i(7), s("720")}, "EnrichImagesEvent",
-            "enrichImages", "ImageUrl", props(kJson, {"text", "lang", "imageSize", "text2", "lang2"}));
+            "enrichImages", "ImageUrl", props(kJson, {"text", "lang", "imageSize", "text2", "lang2"}),
+            W("enrichImages", "GET", "/api/enrich/images", {{"text", "cat"}, {"lang", "en"}, {"limit", "7"}, {"imageSize", "720"}, {"text2", "kot"}, {"lang2", "pl"}}));
         row("default format", make<SpeechToText>(QByteArray("RIFF\0WAVE", 9), QString("en")), "speechToText",
             {QVariant(QByteArray("RIFF\0WAVE", 9)), s("en"), s("wav")}, "SpeechToTextEvent", "speechToText",
-            "RecognizedSpeech", props(kJson, {"recording", "lang", "format"}));
+            "RecognizedSpeech", props(kJson, {"recording", "lang", "format"}),
+            W("speechToText", "POST", "/api/enrich/speechToText", {{"content", "UklGRgBXQVZF"}, {"lang", "en"}, {"format", "wav"}}));
         // The name goes before the content.
         row("default format", make<OCR>(QByteArray("\xFF\xD8jpeg"), QString("Page 1"), QString("en"), QString("pl"), true),
             "ocr", {s("Page 1"), QVariant(QByteArray("\xFF\xD8jpeg")), s("en"), s("pl"), b(true), s("jpg")}, "OCREvent",
-            "imageOCR", "RecognizedImage", props(kJson, {"name", "content", "qLang", "aLang", "isPrivate", "format"}));
+            "imageOCR", "RecognizedImage", props(kJson, {"name", "content", "qLang", "aLang", "isPrivate", "format"}),
+            W("ocr", "POST", "/api/enrich/ocr", {{"content", "/9hqcGVn"}, {"q_lang", "en"}, {"a_lang", "pl"}, {"private", "true"}, {"format", "jpg"}, {"name", "Page 1"}}));
         row("", make<OCRStatus>(-4), "ocrStatus", {i(-4)}, "OCREvent", "imageOCR", "RecognizedImage",
-            props(kJson, {"id"}));
+            props(kJson, {"id"}),
+            W("ocrStatus", "GET", "/api/enrich/ocr/-4", {}));
         row("relative link", make<LoadImage>(QString("/img/a b.png")), "binaryGet",
             {s("https://site.test/img/a%20b.png")}, "LoadImageEvent", "binaryImage", "",
-            {"link", "resultEvent-", "resultEventType-"});
+            {"link", "resultEvent-", "resultEventType-"},
+            W("binaryGet", "GET", "https://site.test/img/a%20b.png", {}, true));
         row("prefetch", make<LoadImage>(QString("https://cdn.test/a.png"), LoadImageEvent::IMAGE_IN_BACKGROUND),
             "binaryGet", {s("https://cdn.test/a.png")}, "LoadImageEvent", "backgroundImage", "",
-            {"link", "resultEvent-", "resultEventType-"});
+            {"link", "resultEvent-", "resultEventType-"},
+            W("binaryGet", "GET", "https://cdn.test/a.png", {}, true));
         row("recording", make<BinaryDataCommand>(QString("https://cdn.test/a.mp3"), BinaryDataEvent::SOUND),
             "binaryGet", {s("https://cdn.test/a.mp3")}, "BinaryDataEvent", "binarySound", "",
-            {"link", "resultEvent-", "resultEventType-"});
+            {"link", "resultEvent-", "resultEventType-"},
+            W("binaryGet", "GET", "https://cdn.test/a.mp3", {}, true));
     }
     void calls() {
         QFETCH(Make, create);
@@ -314,6 +437,7 @@ private slots:
         QFETCH(QString, eventType);
         QFETCH(QString, dataType);
         QFETCH(QStringList, properties);
+        QFETCH(Wire, wire);
 
         std::shared_ptr<QuarnCommand> command = create();
         QCOMPARE(command->resultEventName(), eventClass);
@@ -326,6 +450,7 @@ private slots:
         QCOMPARE(api.invocations.size(), size_t(method.isEmpty() ? 0 : 1));
         if (method.isEmpty()) {
             QVERIFY(!command->hasResponder()); // nobody took the request: it can never be answered
+            QVERIFY(wire.operation.isEmpty());
             return;
         }
         QCOMPARE(api.last().method, method);
@@ -337,6 +462,19 @@ private slots:
                      qPrintable(QStringLiteral("argument %1: %2 instead of %3").arg(a).arg(show({actual[a]}),
                                                                                             show({arguments[a]}))));
 
+        // The same call through the real implementation, as far as the dispatch road.
+        WireRecorder impl;
+        impl.tokenAcquired(AuthToken(QStringLiteral("t"), kNow.addDays(1))); // sign-out needs one
+        create()->call(impl, CallMode::SYSTEM);
+        QCOMPARE(impl.sent.size(), 1);
+        const WireRecorder::Sent& sent = impl.sent.first();
+        QCOMPARE(sent.name, wire.operation);
+        QCOMPARE(sent.kind, wire.binary ? ServiceKind::Binary : ServiceKind::Gzip);
+        const CallDetails details =
+            ServiceUtil::getCallDetails(MiraboApiImpl::serviceDescription(), sent.name, sent.urlParams);
+        QCOMPARE(details.method, wire.httpMethod);
+        QCOMPARE(details.url, wire.url);
+        QCOMPARE(sorted(sent.params), sorted(wire.params));
     }
 
     void registration() {
