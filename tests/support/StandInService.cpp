@@ -1,0 +1,69 @@
+#include "support/StandInService.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace testsupport {
+
+StandInService::StandInService() = default;
+
+StandInService::~StandInService() { stop(); }
+
+bool StandInService::isAvailable() {
+#ifdef STANDIN_SERVICE_BINARY
+    return QFileInfo::exists(QStringLiteral(STANDIN_SERVICE_BINARY));
+#else
+    return false;
+#endif
+}
+
+bool StandInService::start(const QString& demoUser, const QString& demoPassword, int timeoutMs) {
+#ifdef STANDIN_SERVICE_BINARY
+    stop();
+    QStringList args{"--port", "0", "--data-dir", m_dataDir.path(), "--content-dir",
+                     QStringLiteral(STANDIN_CONTENT_DIR)};
+    if (!demoUser.isEmpty())
+        args << "--demo-user" << demoUser << "--demo-password" << demoPassword;
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->start(QStringLiteral(STANDIN_SERVICE_BINARY), args);
+    if (!m_process->waitForStarted(10000))
+        return false;
+    static const QRegularExpression listening(QStringLiteral("listening on (https://127\\.0\\.0\\.1:\\d+)"));
+    static const QRegularExpression ca(QStringLiteral("ca file: (\\S+)"));
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && m_process->state() == QProcess::Running) {
+        m_process->waitForReadyRead(200);
+        m_output += QString::fromUtf8(m_process->readAll());
+        const auto caMatch = ca.match(m_output);
+        const auto urlMatch = listening.match(m_output);
+        if (caMatch.hasMatch() && urlMatch.hasMatch()) {
+            m_caFile = caMatch.captured(1);
+            m_baseUrl = urlMatch.captured(1);
+            return true;
+        }
+    }
+    qWarning("the stand-in service did not start: %s", qPrintable(m_output));
+    return false;
+#else
+    Q_UNUSED(demoUser);
+    Q_UNUSED(demoPassword);
+    Q_UNUSED(timeoutMs);
+    return false;
+#endif
+}
+
+void StandInService::stop() {
+    if (!m_process)
+        return;
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(5000))
+            m_process->kill();
+        m_process->waitForFinished(2000);
+    }
+    m_process.reset();
+}
+
+} // namespace testsupport
