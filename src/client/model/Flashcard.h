@@ -17,9 +17,13 @@ public:
 };
 
 // One side of a flashcard. The service sends its texts XML-escaped; the setters of text and
-// examples decode them (see decodeXmlText).
+// examples decode them (see decodeXmlText). A stored copy (the response cache) is written and read
+// through the stand-ins below, so a text is decoded once, when it arrives, and never again.
 struct Question {
     Q_GADGET
+    Q_CLASSINFO("store:text", "storedText")
+    Q_CLASSINFO("store:examples", "storedExamples")
+    Q_CLASSINFO("store:smallImage", "storedSmallImage")
     Q_PROPERTY(QString audio MEMBER audio)
     Q_PROPERTY(QString audioText MEMBER audioText)
     Q_PROPERTY(client::Meta meta MEMBER meta)
@@ -30,6 +34,9 @@ struct Question {
     Q_PROPERTY(QString image MEMBER image)
     Q_PROPERTY(QString smallImage READ smallImage WRITE setSmallImage)
     Q_PROPERTY(QStringList examples READ examples WRITE setExamples)
+    Q_PROPERTY(QString storedText READ text WRITE setStoredText STORED false)
+    Q_PROPERTY(QStringList storedExamples READ examples WRITE setStoredExamples STORED false)
+    Q_PROPERTY(QString storedSmallImage READ storedSmallImage WRITE setSmallImage STORED false)
 public:
     QString audio;     // recording with its example
     QString audioText; // recording of the text alone
@@ -50,6 +57,11 @@ public:
     const QStringList& examples() const { return m_examples; }
     // Decodes every element on its own: one that cannot be read keeps its value.
     void setExamples(const QStringList& values);
+
+    // The values as held, without decoding or fallback.
+    void setStoredText(const QString& value) { m_text = value; }
+    void setStoredExamples(const QStringList& values) { m_examples = values; }
+    const QString& storedSmallImage() const { return m_smallImage; }
 
     bool operator==(const Question&) const = default;
 

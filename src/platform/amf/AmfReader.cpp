@@ -276,7 +276,7 @@ QVariant AmfReader::readObject(int depth) {
         readMembers(traits, depth, [&](const PropertyDescription* p, const QString&, const QVariant& v) {
             // A value that does not fit its member leaves the default in place.
             if (p)
-                m_registry.writeGadgetProperty(gadget, *p, v);
+                m_registry.restoreGadgetProperty(gadget, *p, v);
         });
     } else if (traits.type) {
         std::shared_ptr<QObject> object = m_registry.createObject(*traits.type);
@@ -284,7 +284,7 @@ QVariant AmfReader::readObject(int depth) {
             fail(QStringLiteral("cannot make an instance of %1").arg(traits.type->fullName));
         readMembers(traits, depth, [&](const PropertyDescription* p, const QString&, const QVariant& v) {
             if (p)
-                m_registry.writeProperty(object.get(), *p, v);
+                m_registry.restoreProperty(object.get(), *p, v);
         });
         result = QVariant::fromValue(std::move(object));
     } else {

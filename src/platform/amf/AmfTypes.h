@@ -32,7 +32,8 @@
 //   ByteArray            <-> QByteArray
 //
 // Typed objects carry their class's persisted properties (readable, writable, stored) as sealed
-// members. Reading sets the members the class has and ignores the others; a value that does not
+// members, read and set through the member's stand-in where the class names one
+// (PropertyDescription::storeProperty). Reading sets the members the class has and ignores the others; a value that does not
 // fit its member's declared type leaves the member at its default. Lists arrive as QVariantList and
 // are converted to the declared QList<T> through the registry.
 //

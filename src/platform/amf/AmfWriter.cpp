@@ -320,7 +320,7 @@ void AmfWriter::writeGadget(const TypeDescription& type, const QVariant& gadget,
     const Traits& traits = writeTraits(type);
     const QList<const PropertyDescription*> members = traits.members;  // the hash may grow
     for (const PropertyDescription* p : members)
-        writeValue(m_registry.readProperty(gadget, *p), depth + 1);
+        writeValue(m_registry.readStored(gadget, *p), depth + 1);
 }
 
 void AmfWriter::writeObject(const std::shared_ptr<QObject>& object, int depth) {
@@ -346,7 +346,7 @@ void AmfWriter::writeObject(const std::shared_ptr<QObject>& object, int depth) {
     m_inProgress.insert(object.get());
     const QList<const PropertyDescription*> members = writeTraits(*type).members;
     for (const PropertyDescription* p : members)
-        writeValue(m_registry.readProperty(object.get(), *p), depth + 1);
+        writeValue(m_registry.readStored(object.get(), *p), depth + 1);
     m_inProgress.remove(object.get());
 }
 

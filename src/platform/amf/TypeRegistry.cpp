@@ -82,7 +82,23 @@ TypeDescription& TypeRegistry::add(QMetaType type, const QMetaObject* metaObject
         prop.elementType = listElementType(prop.type);
         prop.index = i;
         prop.metaProperty = p;
+        prop.storeProperty = p;
         d.properties.append(prop);
+    }
+    for (int i = 0; i < metaObject->classInfoCount(); ++i) {
+        const QMetaClassInfo info = metaObject->classInfo(i);
+        const QByteArrayView key(info.name());
+        if (!key.startsWith("store:"))
+            continue;
+        const int standIn = metaObject->indexOfProperty(info.value());
+        auto member = std::find_if(d.properties.begin(), d.properties.end(),
+                                   [&](const PropertyDescription& p) { return QByteArrayView(p.name) == key.sliced(6); });
+        if (member == d.properties.end() || standIn < 0 ||
+            metaObject->property(standIn).metaType() != member->type) {
+            qCWarning(lcRegistry) << "class" << fullName << "names a stand-in that does not fit:" << info.name();
+            continue;
+        }
+        member->storeProperty = metaObject->property(standIn);
     }
     d.m_sortedByName.resize(d.properties.size());
     for (int i = 0; i < d.properties.size(); ++i)
@@ -336,6 +352,28 @@ bool TypeRegistry::writeProperty(QObject* object, const PropertyDescription& p,
                                  const QVariant& value) const {
     return writeConverted(p, value, [&](const QVariant& v) {
         return p.metaProperty.write(object, v);
+    });
+}
+
+QVariant TypeRegistry::readStored(const QVariant& gadget, const PropertyDescription& p) const {
+    return p.storeProperty.readOnGadget(gadget.constData());
+}
+
+QVariant TypeRegistry::readStored(const QObject* object, const PropertyDescription& p) const {
+    return p.storeProperty.read(object);
+}
+
+bool TypeRegistry::restoreGadgetProperty(void* gadget, const PropertyDescription& p,
+                                         const QVariant& value) const {
+    return writeConverted(p, value, [&](const QVariant& v) {
+        return p.storeProperty.writeOnGadget(gadget, v);
+    });
+}
+
+bool TypeRegistry::restoreProperty(QObject* object, const PropertyDescription& p,
+                                   const QVariant& value) const {
+    return writeConverted(p, value, [&](const QVariant& v) {
+        return p.storeProperty.write(object, v);
     });
 }
 

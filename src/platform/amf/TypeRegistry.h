@@ -27,6 +27,11 @@ struct PropertyDescription {
     bool readable = false;
     bool stored = true;     // false for members that belong to the running object only
     QMetaProperty metaProperty;
+    // What a serialisation reads and writes for this member: the member itself, unless the class
+    // names a stand-in with Q_CLASSINFO("store:<name>", "<other property>"). A stand-in lets a
+    // record keep setters that convert outside input (decoding, say) while a stored copy of the
+    // record comes back exactly as it was written.
+    QMetaProperty storeProperty;
 
     bool isList() const { return elementType.isValid(); }
     // What a serialisation keeps: public members that can be read and written, and are stored.
@@ -116,6 +121,12 @@ public:
     bool writeProperty(QObject* object, const PropertyDescription&, const QVariant& value) const;
     // Same, on a raw gadget pointer (QVariant::data() of the gadget) for hot loops.
     bool writeGadgetProperty(void* gadget, const PropertyDescription&, const QVariant& value) const;
+
+    // The same reads and writes through the member's storeProperty: what serialisations use.
+    QVariant readStored(const QVariant& gadget, const PropertyDescription&) const;
+    QVariant readStored(const QObject* object, const PropertyDescription&) const;
+    bool restoreGadgetProperty(void* gadget, const PropertyDescription&, const QVariant& value) const;
+    bool restoreProperty(QObject* object, const PropertyDescription&, const QVariant& value) const;
 
     // The value converted to the declared type as writeProperty does; invalid when it cannot be.
     QVariant convertTo(QMetaType type, const QVariant& value) const;

@@ -26,10 +26,12 @@ Q_DECLARE_METATYPE(const QMetaObject*)
 
 namespace {
 
+// The fields; stand-ins that serialisations use in a field's place are not fields of their own.
 QStringList propertyNames(const QMetaObject* meta) {
     QStringList names;
     for (int i = 0; i < meta->propertyCount(); ++i)
-        names << QString::fromLatin1(meta->property(i).name());
+        if (meta->property(i).isStored())
+            names << QString::fromLatin1(meta->property(i).name());
     return names;
 }
 
