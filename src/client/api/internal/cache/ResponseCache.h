@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/store/Result.h"
+
+#include <QString>
+#include <QVariant>
+
+struct QMetaObject;
+
+namespace client {
+
+class AbstractCommand;
+
+// The results of server commands, per user: a command (the key) maps to the result that an equal
+// command received. A caching wrapper counts as the command it wraps. A text key names a file of
+// its own in the user's folder.
+class ResponseCache {
+public:
+    virtual ~ResponseCache() = default;
+
+    // The fresh stored value of the key; none (an invalid QVariant) when there is none or it
+    // cannot be read.
+    virtual QVariant get(const AbstractCommand& key) = 0;
+    virtual QVariant get(const QString& key) = 0;
+
+    // Stores the value as the key's entry, replacing an earlier one. Downloaded bytes that carry
+    // the service's limit warning are not stored.
+    virtual void put(const QVariant& value, const AbstractCommand& key) = 0;
+    virtual void put(const QVariant& value, const QString& key) = 0;
+
+    // Removes the entries of one command class, or without a class everything of the user, the
+    // request queue included. A folder that does not exist is not an error.
+    virtual platform::Result<> clear(const QMetaObject* commandClass = nullptr) = 0;
+
+    // Whether the key has an entry that is still fresh.
+    virtual bool contains(const AbstractCommand& key) = 0;
+    virtual bool contains(const QString& key) = 0;
+};
+
+} // namespace client
