@@ -1,6 +1,7 @@
 #include "client/RegisterClassAliasses.h"
 
 #include "client/api/CommandCachingWrapper.h"
+#include "client/api/call/CallTypes.h"
 #include "client/model/ModelTypes.h"
 
 namespace client {
@@ -8,6 +9,7 @@ namespace client {
 void RegisterClassAliasses::touch() {
     static const bool registered = [] {
         CommandCachingWrapper::registerType();
+        registerCallTypes();
         registerModelTypes();
         return true;
     }();

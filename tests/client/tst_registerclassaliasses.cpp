@@ -37,7 +37,17 @@ public:
     int size = 0;
 };
 
-const QStringList kTable{"CommandCachingWrapper", "AbstractResultList", "BinaryData", "Categories", "Category",
+const QStringList kTable{"CommandCachingWrapper",
+                         // commands
+                         "AddFlashcardsForToday", "AddFolder", "AddSetComment", "AddSetToFolder", "AddUser",
+                         "DeleteFolder", "DeleteSet", "DeleteSetFromFolder", "EnrolForPackage", "GetCategories",
+                         "GetDifficultFlashcards", "GetFlashcard", "GetFlashcardsForToday", "GetFolderDetails",
+                         "GetFolders", "GetLanguages", "GetPackageProposals", "GetPackageWithDetails", "GetPackages",
+                         "GetSearchSuggestions", "GetSetComments", "GetSetWithDetails", "GetSets", "GetSetsInFolder",
+                         "GetUserWithDetails", "GetUsers", "LogIn", "ReportError", "ReportFlashcard",
+                         "ResetDifficultFlashcards", "RespondToFlashcard", "UpdateFolder", "UpdateFoldersOrder",
+                         // data model
+                         "AbstractResultList", "BinaryData", "Categories", "Category",
                          "Comment", "Comments", "Count", "EmptyObject", "Fault", "Flashcard", "FlashcardAnswer",
                          "Flashcards", "Folder", "Folders", "Gender", "Id", "ImageData", "Language", "Meta",
                          "Package", "PackageWithDetails", "Packages", "Question", "Set", "SetWithDetails", "Sets",
@@ -61,6 +71,10 @@ private slots:
             QVERIFY2(type, qPrintable(alias));
             QCOMPARE(type->fullName.section("::", -1), alias);  // the alias is the bare class name
         }
+        // Never stored, so never under an alias.
+        for (const QString name : {"RespondToFlashcardsBatch", "LoadImage", "OCR", "OCRStatus", "EnrichComplete",
+                                   "EnrichTranslate", "EnrichImages", "SpeechToText"})
+            QVERIFY2(!registry.findByAlias(name), qPrintable(name));
         QVERIFY(!registry.findByAlias("ImageUrl"));
         QVERIFY(!registry.findByAlias("EnrichedText"));
     }

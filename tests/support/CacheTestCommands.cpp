@@ -1,7 +1,6 @@
 #include "support/CacheTestCommands.h"
 
 #include "client/event/FaultEvents.h"
-#include "platform/amf/TypeRegistry.h"
 
 namespace testsupport {
 
@@ -31,43 +30,14 @@ void PayloadResponder::handleFault(const RpcFaultEvent& event) {
     dispatchCommandEvent({}, std::make_shared<GenericFaultEvent>(event.fault, event.statusCode));
 }
 
-RecordedCommand::RecordedCommand(const ResultEventClass& resultEvent, QString resultEventType)
-    : QuarnCommand(resultEvent, resultEventType) {
-    setResponder(std::make_shared<PayloadResponder>(resultEvent, resultEventType));
+ListFolders::ListFolders() : QuarnCommand(resultEventClass<GetFoldersEvent>(), GetFoldersEvent::GET_FOLDERS) {
+    setResponder(std::make_shared<PayloadResponder>(resultEventClass<GetFoldersEvent>(), GetFoldersEvent::GET_FOLDERS));
 }
 
-std::shared_ptr<PayloadResponder> RecordedCommand::payloadResponder() const {
+std::shared_ptr<PayloadResponder> ListFolders::payloadResponder() const {
     return std::static_pointer_cast<PayloadResponder>(responder());
 }
 
-void RecordedCommand::doCall(MiraboApi& api) { static_cast<RecordingApi&>(api).sent.push_back(responder()); }
-
-GetFolders::GetFolders() : RecordedCommand(resultEventClass<GetFoldersEvent>(), GetFoldersEvent::GET_FOLDERS) {}
-
-GetFlashcardsForToday::GetFlashcardsForToday(quint32 folderId)
-    : RecordedCommand(resultEventClass<GetFlashcardsForTodayEvent>(),
-                      GetFlashcardsForTodayEvent::GET_FLASHCARDS_FOR_TODAY),
-      folderId(folderId) {}
-
-GetAllFlashcards::GetAllFlashcards(quint32 folderId)
-    : RecordedCommand(resultEventClass<GetAllFlashcardsEvent>(), GetAllFlashcardsEvent::GET_ALL_FLASHCARDS),
-      folderId(folderId) {}
-
-LogIn::LogIn(QString username, QString password)
-    : RecordedCommand(resultEventClass<LogInEvent>()), username(std::move(username)), password(std::move(password)) {}
-
-QueuedReport::QueuedReport(QString text, QString type, quint32 id)
-    : RecordedCommand(resultEventClass<ReportErrorEvent>()), text(std::move(text)), type(std::move(type)), id(id) {
-    registerType();
-}
-
-void QueuedReport::registerType() {
-    static const bool registered = [] {
-        platform::TypeRegistry::instance().registerType<QueuedReport>(QStringLiteral("testsupport::QueuedReport"),
-                                                                      QStringLiteral("QueuedReport"));
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
+void ListFolders::doCall(MiraboApi& api) { static_cast<RecordingApi&>(api).sent.push_back(responder()); }
 
 } // namespace testsupport

@@ -72,11 +72,11 @@ private slots:
     // Answered from the cache inside call(): the listeners first, then the callbacks; nothing sent,
     // nothing counted; the event is the one a reply would give.
     void answeredFromTheCache() {
-        ts::GetFolders stored;
+        ts::ListFolders stored;
         m_cache->put(QVariant::fromValue(page(5)), stored);
 
         Trace trace;
-        auto command = std::make_shared<ts::GetFolders>();
+        auto command = std::make_shared<ts::ListFolders>();
         command->addCallback([&](GetFoldersEvent& e) {
             trace.steps << "callback:" + e.type();
             QCOMPARE(e.result().count, 5u);
@@ -99,16 +99,16 @@ private slots:
     // answered from the cache.
     void sentThenStored() {
         Trace trace;
-        auto command = std::make_shared<ts::GetFolders>();
+        auto command = std::make_shared<ts::ListFolders>();
         command->imageSize = "32";
         command->addCallback([&](platform::Event& e) {
             trace.steps << "callback:" + e.type();
-            QVERIFY(!m_cache->contains(ts::GetFolders()));  // not written yet
+            QVERIFY(!m_cache->contains(ts::ListFolders()));  // not written yet
         });
         auto wrapper = wrap(command, true, true);
         trace.listen(*wrapper);
         auto written = wrapper->addEventListener(MiraboCommandEvent::MIRABO_COMMAND, [&](platform::Event&) {
-            QVERIFY(m_cache->contains(ts::GetFolders()));  // written before the listeners hear of it
+            QVERIFY(m_cache->contains(ts::ListFolders()));  // written before the listeners hear of it
         });
         wrapper->call(m_api, CallMode::REQUIRED);
         QCOMPARE(m_api.sent.size(), size_t(1));
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(MiraboResponder::ongoingRequests(), 0u);
 
         Trace second;
-        auto again = std::make_shared<ts::GetFolders>();
+        auto again = std::make_shared<ts::ListFolders>();
         again->imageSize = "90";
         again->addCallback([&](GetFoldersEvent& e) { second.steps << QString::number(e.result().count); });
         wrap(again, true, true)->call(m_api, CallMode::REQUIRED);
@@ -130,7 +130,7 @@ private slots:
 
     void readingOnlyWithNothingCached() {
         Trace trace;
-        auto command = std::make_shared<ts::GetFolders>();
+        auto command = std::make_shared<ts::ListFolders>();
         command->addCallback([&](platform::Event&) { trace.steps << "callback"; });
         auto wrapper = wrap(command, true, false);
         trace.listen(*wrapper);
@@ -155,28 +155,28 @@ private slots:
 
     void faultWithFaultCallbacks() {
         Trace trace;
-        auto command = std::make_shared<ts::GetFolders>();
+        auto command = std::make_shared<ts::ListFolders>();
         command->addFaultCallback([&](QuarnFaultEvent&) { trace.steps << "fault callback"; });
         auto wrapper = wrap(command, false, true);
         trace.listen(*wrapper);
         wrapper->call(m_api, CallMode::REQUIRED);
         command->payloadResponder()->fail();
         QCOMPARE(trace.steps, QStringList{"fault callback"});
-        QVERIFY(!m_cache->contains(ts::GetFolders()));
+        QVERIFY(!m_cache->contains(ts::ListFolders()));
     }
 
     // A fault is never written, so an older good entry stays.
     void faultWithoutFaultCallbacks() {
-        m_cache->put(QVariant::fromValue(page(1)), ts::GetFolders());
+        m_cache->put(QVariant::fromValue(page(1)), ts::ListFolders());
         Trace trace;
-        auto command = std::make_shared<ts::GetFolders>();
+        auto command = std::make_shared<ts::ListFolders>();
         command->addCallback([&](platform::Event&) { trace.steps << "callback"; });
         auto wrapper = wrap(command, false, true);
         trace.listen(*wrapper);
         wrapper->call(m_api, CallMode::REQUIRED);
         command->payloadResponder()->fail();
         QCOMPARE(trace.steps, QStringList{"listener:" + GenericFaultEvent(RpcFault()).type()});
-        QCOMPARE(m_cache->get(ts::GetFolders()).value<Folders>(), page(1));
+        QCOMPARE(m_cache->get(ts::ListFolders()).value<Folders>(), page(1));
     }
 
     void limitWarningBytesDeliveredButNotStored() {
@@ -197,7 +197,7 @@ private slots:
     }
 
     void wrappersDoNotNest() {
-        auto command = std::make_shared<ts::GetFolders>();
+        auto command = std::make_shared<ts::ListFolders>();
         auto inner = std::make_shared<CommandCachingWrapper>(command, true, false);
         CommandCachingWrapper outer(inner, false, true);
         QCOMPARE(outer.command().get(), command.get());
@@ -209,14 +209,14 @@ private slots:
         ts::LogRecorder log({"api.CommandCachingWrapper"}, LogLevel::Warn);
         CommandCachingWrapper empty;
         QCOMPARE(log.messages(LogLevel::Warn), QStringList{"set command to 'null' in CommandCachingWrapper "});
-        auto command = std::make_shared<ts::GetFolders>();
+        auto command = std::make_shared<ts::ListFolders>();
         empty.setCommand(command);
         empty.setCommand(nullptr);
         QCOMPARE(empty.command().get(), command.get());
     }
 
     void callbacksBelongOnTheCommand() {
-        CommandCachingWrapper wrapper(std::make_shared<ts::GetFolders>());
+        CommandCachingWrapper wrapper(std::make_shared<ts::ListFolders>());
         try {
             wrapper.addCallback([](platform::Event&) {});
             QFAIL("addCallback was accepted");
@@ -229,7 +229,7 @@ private slots:
 
     void cancelDropsTheCommandsCallbacks() {
         bool ran = false;
-        auto command = std::make_shared<ts::GetFolders>();
+        auto command = std::make_shared<ts::ListFolders>();
         command->addCallback([&](platform::Event&) { ran = true; });
         auto wrapper = wrap(command, false, false);
         wrapper->call(m_api, CallMode::REQUIRED);
@@ -243,19 +243,19 @@ private slots:
     void lifetime() {
         std::weak_ptr<CommandCachingWrapper> watched;
         {
-            auto command = std::make_shared<ts::GetFolders>();
+            auto command = std::make_shared<ts::ListFolders>();
             auto wrapper = wrap(command, false, true);
             watched = wrapper;
             wrapper->call(m_api, CallMode::REQUIRED);
         }
         QVERIFY(!watched.expired());
-        QVERIFY(std::dynamic_pointer_cast<ts::GetFolders>(watched.lock()->command()));
+        QVERIFY(std::dynamic_pointer_cast<ts::ListFolders>(watched.lock()->command()));
         std::static_pointer_cast<ts::PayloadResponder>(m_api.sent.at(0))->answer(QVariant::fromValue(page(4)));
-        QCOMPARE(m_cache->get(ts::GetFolders()).value<Folders>(), page(4));
+        QCOMPARE(m_cache->get(ts::ListFolders()).value<Folders>(), page(4));
         QVERIFY(watched.expired());
 
         {
-            auto wrapper = wrap(std::make_shared<ts::GetFolders>(), false, true);
+            auto wrapper = wrap(std::make_shared<ts::ListFolders>(), false, true);
             watched = wrapper;
             wrapper->call(m_api, CallMode::REQUIRED);
         }

@@ -1,6 +1,7 @@
 #include "client/RegisterClassAliasses.h"
 #include "client/api/CallCommand.h"
-#include "client/api/CommandDump.h"
+#include "client/api/call/AccountCalls.h"
+#include "client/api/call/ReportCalls.h"
 #include "client/api/CallMode.h"
 #include "client/api/CommandCachingWrapper.h"
 #include "client/api/internal/cache/CacheFactory.h"
@@ -10,7 +11,6 @@
 #include "client/api/internal/cache/ResponseCache.h"
 #include "platform/amf/TypeRegistry.h"
 #include "platform/store/FileStore.h"
-#include "support/CacheTestCommands.h"
 #include "support/FileChecks.h"
 #include "support/LogRecorder.h"
 
@@ -40,8 +40,6 @@ class TestRequestQueue : public QObject {
 private slots:
     void initTestCase() {
         RegisterClassAliasses::touch();
-        ts::QueuedReport::registerType();
-        platform::TypeRegistry::instance().registerType<ts::LogIn>("testsupport::LogIn", "TestLogIn");
     }
 
     void init() {
@@ -55,11 +53,11 @@ private slots:
     }
 
     void threeRecordsComeBackInOrder() {
-        auto first = std::make_shared<ts::QueuedReport>("Crash ### details", "user");
+        auto first = std::make_shared<ReportError>("Crash ### details", ReportError::TYPE_USER);
         bool callbackRan = false;
         first->addCallback([&](platform::Event&) { callbackRan = true; });
-        auto second = std::make_shared<ts::QueuedReport>("Wrong answer", "flashcard", 42);
-        auto wrapped = std::make_shared<ts::QueuedReport>("Zażółć gęślą jaźń", QString(), 7);
+        auto second = std::make_shared<ReportFlashcard>(42, "Wrong answer");
+        auto wrapped = std::make_shared<ReportError>("Zażółć gęślą jaźń", QString(), "7");
         auto wrapper = std::make_shared<CommandCachingWrapper>(wrapped, false, true);
         wrapper->setCache(CacheFactory::getResponseCache("ala"));
         const CallQueue records{
@@ -77,49 +75,51 @@ private slots:
         QCOMPARE(back[1].mode, uint(CallMode::POSTPONABLE | CallMode::REQUIRED));
         QCOMPARE(back[2].mode, uint(CallMode::POSTPONABLE | CallMode::BACKGROUND));
 
-        auto report = std::dynamic_pointer_cast<ts::QueuedReport>(back[0].command);
+        auto report = std::dynamic_pointer_cast<ReportError>(back[0].command);
         QVERIFY(report);
         QVERIFY(report != first);  // a new object, in the state just after construction
-        QCOMPARE(report->text, first->text);
-        QCOMPARE(report->type, QStringLiteral("user"));
+        QCOMPARE(report->text(), first->text());
+        QCOMPARE(report->type(), QStringLiteral("user"));
+        QVERIFY(report->id().isNull());
         QVERIFY(report->hasResponder());
         QVERIFY(!report->hasFaultCallback());
         report->doProcessCallbacks(*report->createResultEvent({}));
         QVERIFY(!callbackRan);  // callbacks are never stored
 
-        auto flashcardReport = std::dynamic_pointer_cast<ts::QueuedReport>(back[1].command);
+        auto flashcardReport = std::dynamic_pointer_cast<ReportFlashcard>(back[1].command);
         QVERIFY(flashcardReport);
-        QCOMPARE(flashcardReport->id, 42u);
+        QCOMPARE(flashcardReport->id(), 42u);
+        QCOMPARE(flashcardReport->text(), QStringLiteral("Wrong answer"));
 
         auto rebuilt = std::dynamic_pointer_cast<CommandCachingWrapper>(back[2].command);
         QVERIFY(rebuilt);
         QVERIFY(!rebuilt->readFromCache());
         QVERIFY(rebuilt->writeToCache());
         QVERIFY(!rebuilt->cache());  // belongs to the running object only
-        auto inner = std::dynamic_pointer_cast<ts::QueuedReport>(rebuilt->command());
+        auto inner = std::dynamic_pointer_cast<ReportError>(rebuilt->command());
         QVERIFY(inner);
-        QCOMPARE(inner->text, QStringLiteral("Zażółć gęślą jaźń"));
-        QVERIFY(inner->type.isNull());
-        QCOMPARE(inner->id, 7u);
+        QCOMPARE(inner->text(), QStringLiteral("Zażółć gęślą jaźń"));
+        QVERIFY(inner->type().isNull());
+        QCOMPARE(inner->id(), QStringLiteral("7"));
         // Rebuilding makes a wrapper without arguments first.
         QCOMPARE(log.messages(LogLevel::Warn), QStringList{"set command to 'null' in CommandCachingWrapper "});
     }
 
     void emptyQueueReplacesTheFile() {
-        queue()->persistRequests(CallQueue({{std::make_shared<ts::QueuedReport>("x"), 1}}));
+        queue()->persistRequests(CallQueue({{std::make_shared<ReportError>("x"), 1}}));
         queue()->persistRequests({});
         QVERIFY(QFile::exists(queuePath()));
         QVERIFY(reload().isEmpty());
     }
 
     void queuesArePerUser() {
-        queue("ala")->persistRequests(CallQueue({{std::make_shared<ts::QueuedReport>("a"), 1}}));
+        queue("ala")->persistRequests(CallQueue({{std::make_shared<ReportError>("a"), 1}}));
         queue(QString())->persistRequests(
-            CallQueue({{std::make_shared<ts::QueuedReport>("anon"), 1}}));
+            CallQueue({{std::make_shared<ReportError>("anon"), 1}}));
         QCOMPARE(reload("ala").size(), 1);
         const CallQueue anonymous = reload("null");
         QCOMPARE(anonymous.size(), 1);
-        QCOMPARE(std::dynamic_pointer_cast<ts::QueuedReport>(anonymous.at(0).command)->text, QStringLiteral("anon"));
+        QCOMPARE(std::dynamic_pointer_cast<ReportError>(anonymous.at(0).command)->text(), QStringLiteral("anon"));
         QVERIFY(reload("ola").isEmpty());
     }
 
@@ -137,7 +137,7 @@ private slots:
 
     void loadedQueueIsLoggedWithoutPasswords() {
         queue()->persistRequests(
-            CallQueue({{std::make_shared<ts::LogIn>("ala", "tajne-haslo"), CallMode::POSTPONABLE}}));
+            CallQueue({{std::make_shared<LogIn>("ala", "tajne-haslo"), CallMode::POSTPONABLE}}));
         ts::LogRecorder log({"api.*"});
         QCOMPARE(reload().size(), 1);
         const QStringList lines = log.messages(LogLevel::Debug);
@@ -148,7 +148,7 @@ private slots:
     }
 
     void clearRemovesTheQueue() {
-        queue()->persistRequests(CallQueue({{std::make_shared<ts::QueuedReport>("x"), 1}}));
+        queue()->persistRequests(CallQueue({{std::make_shared<ReportError>("x"), 1}}));
         QVERIFY(CacheFactory::getResponseCache("ala")->clear().ok());
         QVERIFY(!QFile::exists(queuePath()));
         QVERIFY(reload().isEmpty());

@@ -1,6 +1,9 @@
 #include "client/RegisterClassAliasses.h"
 #include "client/api/BinaryDataCommand.h"
 #include "client/api/CommandCachingWrapper.h"
+#include "client/api/call/AccountCalls.h"
+#include "client/api/call/FolderCalls.h"
+#include "client/api/call/LearningCalls.h"
 #include "client/api/call/LoadImage.h"
 #include "client/api/internal/cache/CacheFactory.h"
 #include "client/api/internal/cache/CacheUtil.h"
@@ -9,10 +12,10 @@
 #include "client/model/BinaryData.h"
 #include "client/model/Folder.h"
 #include "client/model/ResultLists.h"
+#include "client/model/SmallResults.h"
 #include "platform/store/Compression.h"
 #include "platform/store/Encoding.h"
 #include "platform/store/FileStore.h"
-#include "support/CacheTestCommands.h"
 #include "support/FileChecks.h"
 #include "support/LogRecorder.h"
 
@@ -120,7 +123,7 @@ private slots:
         QFETCH(QString, folder);
         QCOMPARE(FileRequestCache::userFolderName(user), folder);
         QVERIFY(QRegularExpression("^([0-9a-f]{40}|anonymous)$").match(folder).hasMatch());
-        ts::GetFolders command;
+        GetFolders command(true);
         cache(user)->put(QVariant::fromValue(folderPage(1)), command);
         QCOMPARE(ts::folderEntries(m_dir->path() + "/cache"), QStringList{folder});
         QVERIFY(QFile::exists(m_dir->path() + "/cache/" + folder + "/GetFolders/" + CacheUtil::getCommandHash(command)));
@@ -142,24 +145,18 @@ private slots:
         QTest::addColumn<bool>("same");
         auto folders = [](QString size, quint32 limit = 20) {
             return CommandMaker([=] {
-                auto c = std::make_shared<ts::GetFolders>();
-                c->imageSize = size;
-                c->limit = limit;
-                return c;
+                return std::make_shared<GetFolders>(true, limit, 0, "getFolders", size);
             });
         };
         auto today = [](quint32 folder, quint32 limit, quint32 offset) {
             return CommandMaker([=] {
-                auto c = std::make_shared<ts::GetFlashcardsForToday>(folder);
-                c->limit = limit;
-                c->offset = offset;
-                return c;
+                return std::make_shared<GetFlashcardsForToday>(folder, limit, offset);
             });
         };
         auto all = [](quint32 limit) {
             return CommandMaker([=] {
-                auto c = std::make_shared<ts::GetAllFlashcards>(7);
-                c->limit = limit;
+                auto c = std::make_shared<GetAllFlashcards>(7);
+                c->setLimit(limit);
                 return c;
             });
         };
@@ -170,7 +167,7 @@ private slots:
             return CommandMaker([=] { return std::make_shared<BinaryDataCommand>(link, type); });
         };
         auto login = [](QString user, QString password) {
-            return CommandMaker([=] { return std::make_shared<ts::LogIn>(user, password); });
+            return CommandMaker([=] { return std::make_shared<LogIn>(user, password); });
         };
         auto wrapped = [](CommandMaker inner) {
             return CommandMaker([=] { return std::make_shared<CommandCachingWrapper>(inner(), true, true); });
@@ -208,9 +205,9 @@ private slots:
     }
 
     void keyTextNamesClassAndProperties() {
-        ts::GetFlashcardsForToday command(7);
+        GetFlashcardsForToday command(7);
         const QString text = CacheUtil::keyText(command);
-        QVERIFY2(text.startsWith("testsupport::GetFlashcardsForToday{"), qPrintable(text));
+        QVERIFY2(text.startsWith("client::GetFlashcardsForToday{"), qPrintable(text));
         QVERIFY(text.contains("folderId=7"));
         QVERIFY(text.contains("resultEvent=\"client::GetFlashcardsForTodayEvent\""));
         QVERIFY(text.contains("resultEventType=\"getFlashcardsForToday\""));
@@ -228,7 +225,7 @@ private slots:
     // be matched against a list of guesses; the salted digest still tells passwords apart.
     void signInKeyHidesPassword() {
         const QString password = "Sekret-ąę-123";
-        ts::LogIn login("ala", password);
+        LogIn login("ala", password);
         const QString text = CacheUtil::keyText(login);
         QVERIFY(!text.contains(password));
         QVERIFY(!text.contains(platform::sha1Hex(password.toUtf8())));
@@ -241,19 +238,19 @@ private slots:
         const QByteArray salt = platform::readFile(saltPath).valueOr({});
         QCOMPARE(salt.size(), 16);
         QCOMPARE(ts::permissionBits(saltPath), 0600);
-        QCOMPARE(CacheUtil::keyText(ts::LogIn("ala", password)), text);
+        QCOMPARE(CacheUtil::keyText(LogIn("ala", password)), text);
 
         // Another installation (another salt) gives another digest.
         QTemporaryDir other;
         CacheFactory::setStorageDirectory(other.path());
-        QVERIFY(CacheUtil::keyText(ts::LogIn("ala", password)) != text);
+        QVERIFY(CacheUtil::keyText(LogIn("ala", password)) != text);
         CacheFactory::setStorageDirectory(m_dir->path());
-        QCOMPARE(CacheUtil::keyText(ts::LogIn("ala", password)), text);
+        QCOMPARE(CacheUtil::keyText(LogIn("ala", password)), text);
 
     }
 
     void storedPageReadsBack() {
-        ts::GetFolders command;
+        GetFolders command(true);
         const Folders page = folderPage(3);
         cache()->put(QVariant::fromValue(page), command);
         ObjectFileStore::forgetMemoryCopies();  // read the file, not the copy
@@ -264,7 +261,7 @@ private slots:
     }
 
     void missingEntry() {
-        ts::GetFolders command;
+        GetFolders command(true);
         QVERIFY(!cache()->contains(command));
         QVERIFY(!cache()->get(command).isValid());
     }
@@ -285,7 +282,7 @@ private slots:
         QFETCH(qint64, age);
         QFETCH(double, share);
         QFETCH(bool, fresh);
-        ts::GetFolders command;
+        GetFolders command(true);
         cache()->put(QVariant::fromValue(folderPage(1)), command);
         const qint64 written = QFileInfo(entryPath(command)).lastModified().toMSecsSinceEpoch();
         CacheFactory::setClock([=] { return written + age; }, [=] { return share; });
@@ -296,7 +293,7 @@ private slots:
     }
 
     void rewritingRestartsTheAge() {
-        ts::GetFolders command;
+        GetFolders command(true);
         cache()->put(QVariant::fromValue(folderPage(1)), command);
         age(entryPath(command), 8 * kDay);
         QVERIFY(!cache()->contains(command));
@@ -420,7 +417,7 @@ private slots:
     }
     void unreadableEntriesAreAbsent() {
         QFETCH(QByteArray, content);
-        ts::GetFolders command;
+        GetFolders command(true);
         cache()->put(QVariant::fromValue(folderPage(5)), command);
         const QByteArray whole = platform::readFile(entryPath(command)).value();
         if (QByteArrayView(QTest::currentDataTag()) == "cut short")
@@ -434,7 +431,7 @@ private slots:
 
     // The new value cannot be written completely: the old entry stays whole and still reads.
     void failedWriteLeavesOldEntry() {
-        ts::GetFolders command;
+        GetFolders command(true);
         cache()->put(QVariant::fromValue(folderPage(2)), command);
         const QByteArray before = platform::readFile(entryPath(command)).value();
         // The writer fails halfway through: the list's last element cannot be serialised.
@@ -452,32 +449,32 @@ private slots:
 
     // The 20 files written last are read from memory while they exist.
     void memoryCopies() {
-        ts::GetFolders command;
+        GetFolders command(true);
         cache()->put(QVariant::fromValue(folderPage(1)), command);
         QVERIFY(platform::writeFileAtomic(entryPath(command), "changed behind the store's back").ok());
         QCOMPARE(cache()->get(command).value<Folders>(), folderPage(1));
         for (quint32 i = 0; i < quint32(ObjectFileStore::kMemoryCopies); ++i)
-            cache()->put(QVariant::fromValue(Id{i}), ts::GetFlashcardsForToday(i));
+            cache()->put(QVariant::fromValue(Id{i}), GetFlashcardsForToday(i));
         QVERIFY(!cache()->get(command).isValid());  // pushed out: the file is read
 
-        ts::GetFlashcardsForToday last(quint32(ObjectFileStore::kMemoryCopies) - 1);
+        GetFlashcardsForToday last(quint32(ObjectFileStore::kMemoryCopies) - 1);
         QVERIFY(cache()->get(last).isValid());
         QVERIFY(QFile::remove(entryPath(last)));
         QVERIFY(!cache()->get(last).isValid());
     }
 
     void clearOneClassOrAll() {
-        ts::GetFolders folders;
-        ts::GetFlashcardsForToday today(3);
+        GetFolders folders(true);
+        GetFlashcardsForToday today(3);
         cache()->put(QVariant::fromValue(folderPage(1)), folders);
         cache()->put(QVariant::fromValue(Id{1}), today);
         CacheFactory::getRequestCache("ala")->persistRequests({});
         cache("ola")->put(QVariant::fromValue(Id{2}), today);
 
-        QVERIFY(cache()->clear(&ts::GetFlashcardsForToday::staticMetaObject).ok());
+        QVERIFY(cache()->clear(&GetFlashcardsForToday::staticMetaObject).ok());
         QVERIFY(!cache()->contains(today));
         QVERIFY(cache()->contains(folders));
-        QVERIFY(cache()->clear(&ts::GetFlashcardsForToday::staticMetaObject).ok());  // nothing there
+        QVERIFY(cache()->clear(&GetFlashcardsForToday::staticMetaObject).ok());  // nothing there
 
         QVERIFY(QFile::exists(userPath() + "/requestQueue"));
         QVERIFY(cache()->clear().ok());
