@@ -72,22 +72,14 @@ public:
             m_out += u"null";
             return;
         }
-        if (m_inProgress.contains(object) || m_depth > kMaxDepth) {
+        if (m_inProgress.contains(object)) {
             m_out += u"<cycle>";
             return;
         }
         m_inProgress.insert(object);
-        ++m_depth;
         const QMetaObject* meta = object->metaObject();
-        m_out += QLatin1StringView(meta->className());
-        m_out += u'{';
-        bool firstMember = true;
-        for (const KeyProperty& p : keyProperties(meta, true)) {
-            member(p, p.property.read(object), firstMember);
-            firstMember = false;
-        }
-        m_out += u'}';
-        --m_depth;
+        members(meta->className(), keyProperties(meta, true),
+                [&](const QMetaProperty& p) { return p.read(object); });
         m_inProgress.remove(object);
     }
 
@@ -215,57 +207,53 @@ private:
         value(v);
     }
 
-    void gadget(const QMetaObject* meta, const void* data) {
-        if (m_depth > kMaxDepth) {
+    // Writes open, what body writes, and '}' or ']' after it; too deep a value is cut short.
+    template <typename Body>
+    void nested(QStringView open, QChar close, Body&& body) {
+        if (m_depth >= kMaxDepth) {
             m_out += u"<deep>";
             return;
         }
         ++m_depth;
-        m_out += QLatin1StringView(meta->className());
-        m_out += u'{';
-        bool firstMember = true;
-        for (const KeyProperty& p : keyProperties(meta, false)) {
-            member(p, p.property.readOnGadget(data), firstMember);
-            firstMember = false;
-        }
-        m_out += u'}';
+        m_out += open;
+        body();
+        m_out += close;
         --m_depth;
+    }
+
+    template <typename Read>
+    void members(const char* className, const QList<KeyProperty>& properties, Read&& read) {
+        nested(QString(QLatin1StringView(className) + u'{'), u'}', [&] {
+            for (qsizetype i = 0; i < properties.size(); ++i)
+                member(properties[i], read(properties[i].property), i == 0);
+        });
+    }
+
+    void gadget(const QMetaObject* meta, const void* data) {
+        members(meta->className(), keyProperties(meta, false),
+                [&](const QMetaProperty& p) { return p.readOnGadget(data); });
     }
 
     void list(const QVariantList& items) {
-        if (m_depth > kMaxDepth) {
-            m_out += u"<deep>";
-            return;
-        }
-        ++m_depth;
-        m_out += u'[';
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (i)
-                m_out += u',';
-            value(items[i]);
-        }
-        m_out += u']';
-        --m_depth;
+        nested(u"[", u']', [&] {
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                if (i)
+                    m_out += u',';
+                value(items[i]);
+            }
+        });
     }
 
-    void map(const QVariantMap& members) {
-        if (m_depth > kMaxDepth) {
-            m_out += u"<deep>";
-            return;
-        }
-        ++m_depth;
-        m_out += u'{';
-        bool firstMember = true;
-        for (auto it = members.cbegin(); it != members.cend(); ++it) {
-            if (!firstMember)
-                m_out += u',';
-            firstMember = false;
-            text(it.key());
-            m_out += u':';
-            secretOr(isSecretName(it.key()), it.value());
-        }
-        m_out += u'}';
-        --m_depth;
+    void map(const QVariantMap& entries) {
+        nested(u"{", u'}', [&] {
+            for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+                if (it != entries.cbegin())
+                    m_out += u',';
+                text(it.key());
+                m_out += u':';
+                secretOr(isSecretName(it.key()), it.value());
+            }
+        });
     }
 
     void text(QStringView s) {
