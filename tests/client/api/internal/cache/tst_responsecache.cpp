@@ -9,6 +9,7 @@
 #include "client/api/internal/cache/CacheUtil.h"
 #include "client/api/internal/cache/FileRequestCache.h"
 #include "client/api/internal/cache/ObjectFileStore.h"
+#include "client/api/internal/cache/marshal/ImageDataMarshaller.h"
 #include "client/model/BinaryData.h"
 #include "client/model/Folder.h"
 #include "client/model/ResultLists.h"
@@ -389,6 +390,30 @@ private slots:
         QVERIFY(!cache()->get(command).isValid());
         if (!record.isEmpty())
             QCOMPARE(log.messages(LogLevel::Error).size(), 1);
+    }
+
+    // Random damage anywhere in a record: it reads as none or as a picture within the limits.
+    void mutatedPictureRecords() {
+        QByteArray good;
+        QVERIFY(ObjectFileStore::imageDataMarshaller().marshal(
+            QVariant::fromValue(ImageData("https://example.org/ż.png", sampleBitmap(), true)), good));
+        QRandomGenerator random(7);
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray record = good;
+            const int changes = 1 + random.bounded(4);
+            for (int i = 0; i < changes; ++i)
+                record[random.bounded(int(record.size()))] = char(random.bounded(256));
+            if (round % 3 == 0)
+                record.truncate(random.bounded(int(record.size())));
+            qsizetype position = 0;
+            const QVariant value = ObjectFileStore::imageDataMarshaller().unmarshal(record, position);
+            QVERIFY(position <= record.size());
+            if (value.isValid()) {
+                const QImage image = value.value<ImageData>().bitmapData;
+                QVERIFY(!image.isNull());
+                QVERIFY(qint64(image.width()) * image.height() <= BitmapDataMarshaller::kMaxPixels);
+            }
+        }
     }
 
     void wrongValuesUnderPictureKeys() {
