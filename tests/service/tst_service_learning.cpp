@@ -207,7 +207,9 @@ private slots:
 
   void batchIsValidatedPerAnswer() {
     std::int64_t t = now() - 10;
-    Json bad = Json::array({answer(1, 2, t), answer(999999, 1, t), answer(5, 1, now() + 86400),
+    // Taken once: a second read of the clock may fall into the next second.
+    const std::int64_t future = now() + 86400;
+    Json bad = Json::array({answer(1, 2, t), answer(999999, 1, t), answer(5, 1, future),
                             Json{{"id", 5}, {"note", 1}, {"mode", "FLY"}, {"thinking", 1}, {"time", t}, {"payload", "5_" + std::to_string(t)}},
                             Json{{"id", 6}, {"note", 1}, {"mode", "TEXT"}, {"thinking", 1}, {"time", t}, {"payload", "6_1"}},
                             Json{{"id", 7}}, Json("text"), Json{{"payload", 5}}});
@@ -216,7 +218,7 @@ private slots:
     Json ack = reply.json();
     QCOMPARE(ack["1_" + std::to_string(t)].get<std::string>(), std::string("invalid"));
     QCOMPARE(ack["999999_" + std::to_string(t)].get<std::string>(), std::string("unknown_flashcard"));
-    QCOMPARE(ack["5_" + std::to_string(now() + 86400)].get<std::string>(), std::string("invalid"));
+    QCOMPARE(ack["5_" + std::to_string(future)].get<std::string>(), std::string("invalid"));
     QCOMPARE(ack["5_" + std::to_string(t)].get<std::string>(), std::string("invalid"));
     QCOMPARE(ack["6_1"].get<std::string>(), std::string("invalid"));
     QCOMPARE(ack.size(), std::size_t(5));
