@@ -221,8 +221,9 @@ void QuarnContext::onPostponedAnswered(const client::ICommand* command, const pl
     const CallCommand record = it->record;
     m_inFlight.erase(it);
     const auto* generic = dynamic_cast<const client::GenericFaultEvent*>(&cause);
-    // Only a request that got no reply at all is sent again; whatever the service answered stands.
-    if (!generic || generic->statusCode() != -1)
+    // Only a request that got no reply at all (no status) is sent again; whatever the service
+    // answered stands.
+    if (!generic || generic->statusCode() > 0)
         return;
     const client::CommandPtr copy = revive(*record.command);
     if (!copy) {

@@ -436,6 +436,7 @@ private slots:
         QTest::addColumn<QStringList>("queuedAfter");
         QTest::newRow("result") << "result" << QStringList();
         QTest::newRow("no reply at all") << "transport" << QStringList{"report"};
+        QTest::newRow("no status known") << "no status" << QStringList{"report"};
         QTest::newRow("error status") << "status 503" << QStringList();
         QTest::newRow("service fault") << "json" << QStringList();
     }
@@ -454,7 +455,9 @@ private slots:
         if (reply == "result")
             answer(report, std::make_shared<client::NullEvent>());
         else if (reply == "transport")
-            answer(report, transportFault());
+            answer(report, transportFault(0));
+        else if (reply == "no status")
+            answer(report, transportFault(-1));
         else if (reply == "status 503")
             answer(report, transportFault(503));
         else
