@@ -1,6 +1,7 @@
 #include "app/globals/Configuration.h"
 
 #include "app/utils/Cipher.h"
+#include "client/api/SiteBaseUrl.h"
 #include "platform/store/StorageLocation.h"
 
 #include <QCommandLineParser>
@@ -47,6 +48,9 @@ void Configuration::applyOptions(const QCommandLineParser& parser) {
     apply();
 }
 
-void Configuration::apply() { Cipher::setKey(current().credentialsKey); }
+void Configuration::apply() {
+    Cipher::setKey(current().credentialsKey);
+    client::setSiteBaseUrl(current().siteUrl);
+}
 
 } // namespace app

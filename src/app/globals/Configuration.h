@@ -26,7 +26,7 @@ struct Configuration {
     // Takes the options that were given into current(), and passes the storage folder and the
     // scrambler key on to where they are used.
     static void applyOptions(const QCommandLineParser& parser);
-    // Passes current()'s scrambler key on (also done by applyOptions).
+    // Passes current()'s scrambler key and site address on (also done by applyOptions).
     static void apply();
 };
 

@@ -1,17 +1,26 @@
 #include "app/globals/QuarnContext.h"
 
 #include "app/events/NetworkEvent.h"
+#include "app/globals/Configuration.h"
 #include "app/globals/FlashcardResponseManager.h"
 #include "app/globals/QuarnSettings.h"
 #include "app/utils/Locale.h"
 #include "app/utils/NativeUtilService.h"
+#include "app/utils/NetworkAccess.h"
+#include "client/RegisterClassAliasses.h"
 #include "client/api/CommandDump.h"
+#include "client/api/Mirabo.h"
 #include "client/api/MiraboCommandEvent.h"
+#include "client/api/internal/MiraboApiImpl.h"
+#include "client/api/internal/http/NetworkAccess.h"
 #include "client/event/FaultEvents.h"
 #include "platform/amf/AmfReader.h"
 #include "platform/amf/AmfWriter.h"
 #include "platform/logging/Log.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QUrl>
 
 namespace app {
@@ -27,9 +36,17 @@ std::unique_ptr<QuarnContext>& theInstance() {
     return context;
 }
 
-std::function<std::unique_ptr<QuarnContext>()>& factory() {
-    static std::function<std::unique_ptr<QuarnContext>()> make;
-    return make;
+// No cookies are kept or sent by any request of the application.
+class NoCookieJar final : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+void applyHttpDefaults(QNetworkAccessManager* manager) {
+    manager->setTransferTimeout(QuarnContext::HTTP_IDLE_TIMEOUT_MS);
+    manager->setCookieJar(new NoCookieJar(manager));
 }
 
 void showToast(const QString& key) {
@@ -42,6 +59,7 @@ client::CommandPtr revive(const client::ICommand& command) {
     const auto* object = dynamic_cast<const QObject*>(&command);
     if (!object)
         return {};
+    client::RegisterClassAliasses::touch();
     // The object is only read: the writer takes its persisted properties.
     const std::shared_ptr<QObject> alias(const_cast<QObject*>(object), [](QObject*) {});
     const QByteArray bytes = platform::AmfWriter::encode(QVariant::fromValue(alias));
@@ -54,20 +72,16 @@ client::CommandPtr revive(const client::ICommand& command) {
 } // namespace
 
 QuarnContext& QuarnContext::instance() {
-    if (!theInstance()) {
-        Q_ASSERT_X(factory(), "QuarnContext::instance", "no facade to make the context with");
-        theInstance() = factory()();
-    }
+    if (!theInstance())
+        theInstance() = std::make_unique<QuarnContext>(client::MiraboFactory::getInstance(),
+                                                       Configuration::current().endpoint,
+                                                       client::MiraboApiImpl::DEVICE_ID);
     return *theInstance();
 }
 
 void QuarnContext::setInstance(std::unique_ptr<QuarnContext> context) { theInstance() = std::move(context); }
 
 bool QuarnContext::hasInstance() { return theInstance() != nullptr; }
-
-void QuarnContext::setInstanceFactory(std::function<std::unique_ptr<QuarnContext>()> make) {
-    factory() = std::move(make);
-}
 
 void QuarnContext::initialize() { instance().initializeContext(); }
 
@@ -103,6 +117,9 @@ void QuarnContext::initializeContext() {
         m_postponedQueue = m_api.loadPersistedCommands();
         m_postponedLoaded = true;
     }
+    applyHttpDefaults(client::apiNetworkAccessManager());
+    if (sharedNetworkAccessManager() != client::apiNetworkAccessManager())
+        applyHttpDefaults(sharedNetworkAccessManager());
 }
 
 void QuarnContext::applyCurrentSettings(const std::optional<client::Credentials>& stored) {

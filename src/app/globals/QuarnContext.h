@@ -31,6 +31,8 @@ public:
     static constexpr quint32 MAX_QUEUE_REQUESTS = 50;
     static constexpr int PASS_INTERVAL_MS = 500;
     static constexpr int DEFAULT_LISTENER_PRIORITY = 100;
+    // Every request of the application gives up after this long without data.
+    static constexpr int HTTP_IDLE_TIMEOUT_MS = 20000;
     static inline const QString QUARN_SETTING = CredentialsFile::QUARN_SETTING;
     // The reachability state last announced to the user, kept among the in-memory settings.
     static inline const QString NETWORK_STATUS = QStringLiteral("NETWORK_STATUS");
@@ -42,10 +44,9 @@ public:
     // makes the usual one.
     static void setInstance(std::unique_ptr<QuarnContext> context);
     static bool hasInstance();
-    // How instance() makes the context when none is in place.
-    static void setInstanceFactory(std::function<std::unique_ptr<QuarnContext>()> make);
 
-    // Reads the stored sign-in and sets up the facade for it; called once at start-up.
+    // Reads the stored sign-in, sets up the facade for it and sets the HTTP defaults (idle time-out,
+    // no cookies); called once at start-up.
     static void initialize();
 
     // The monitor probes endpoint + "/api/ping" and sends the device identifier.

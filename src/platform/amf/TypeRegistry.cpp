@@ -251,7 +251,7 @@ QVariant TypeRegistry::createGadget(const TypeDescription& d) const {
 std::shared_ptr<QObject> TypeRegistry::createObject(const TypeDescription& d) const {
     if (!d.isQObject || !d.m_createObject)
         return {};
-    return std::shared_ptr<QObject>(d.m_createObject());
+    return d.m_createObject();
 }
 
 QVariant TypeRegistry::readProperty(const QVariant& gadget, const PropertyDescription& p) const {

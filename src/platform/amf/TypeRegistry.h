@@ -54,7 +54,9 @@ struct TypeDescription {
 private:
     friend class TypeRegistry;
     QList<int> m_sortedByName;  // indices into properties, ordered by name
-    std::function<QObject*()> m_createObject;
+    // Made as std::shared_ptr<T>, so that a class that shares itself (enable_shared_from_this)
+    // works on objects read back from storage too.
+    std::function<std::shared_ptr<QObject>()> m_createObject;
 };
 
 // Maps full names and serialisation aliases to meta types and describes their properties, so that
@@ -215,9 +217,11 @@ const TypeDescription& TypeRegistry::registerType(const QString& fullName, const
             add(QMetaType::fromType<T*>(), &T::staticMetaObject, true, fullName, alias);
         if (!d.m_createObject) {
             if constexpr (std::is_default_constructible_v<T>)
-                d.m_createObject = [] { return static_cast<QObject*>(new T()); };
+                d.m_createObject = []() -> std::shared_ptr<QObject> { return std::make_shared<T>(); };
             else
-                d.m_createObject = [] { return T::staticMetaObject.newInstance(); };
+                d.m_createObject = []() -> std::shared_ptr<QObject> {
+                    return std::shared_ptr<T>(static_cast<T*>(T::staticMetaObject.newInstance()));
+                };
             registerObjectPointer<T>();
         }
         return d;

@@ -3,6 +3,9 @@
 #include "app/globals/QuarnSettings.h"
 #include "app/utils/Locale.h"
 #include "client/api/AbstractCommand.h"
+#include "client/api/Mirabo.h"
+#include "client/api/call/ReportCalls.h"
+#include "client/api/internal/http/NetworkAccess.h"
 #include "client/api/MiraboCommandEvent.h"
 #include "client/event/FaultEvents.h"
 #include "client/event/NoPayloadEvents.h"
@@ -10,6 +13,9 @@
 #include "support/LogRecorder.h"
 #include "support/ShellFixture.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QtTest>
 
 using namespace app;
@@ -482,6 +488,40 @@ private slots:
         // Its reply, if it still comes, changes nothing for the next user.
         answer(report, transportFault());
         QVERIFY(f.context->postponedQueue().isEmpty());
+    }
+
+    void reportRevivedAfterNoReply() {
+        ShellFixture f;
+        f.context->logIn(client::Credentials("ala", "pw"));
+        auto report = std::make_shared<client::ReportError>("subject ### text", client::ReportError::TYPE_USER);
+        f.context->call(report, CallMode::POSTPONABLE);
+        answer(report, transportFault(0));
+        QCOMPARE(f.context->postponedQueue().size(), 1);
+        auto* copy = dynamic_cast<client::ReportError*>(f.context->postponedQueue()[0].command.get());
+        QVERIFY(copy);
+        QVERIFY(copy != report.get());
+        QCOMPARE(copy->text(), QStringLiteral("subject ### text"));
+        QCOMPARE(copy->type(), client::ReportError::TYPE_USER);
+        // A command that can make its request and share itself like one made by a screen.
+        QVERIFY(copy->hasResponder());
+        QCOMPARE(copy->shared().get(), static_cast<client::ICommand*>(copy));
+    }
+
+    void httpDefaults() {
+        ShellFixture f;
+        f.context->initializeContext();
+        QNetworkAccessManager* manager = client::apiNetworkAccessManager();
+        QCOMPARE(manager->transferTimeout(), 20000);
+        const QUrl url("https://127.0.0.1/");
+        manager->cookieJar()->setCookiesFromUrl({QNetworkCookie("a", "b")}, url);
+        QVERIFY(manager->cookieJar()->cookiesForUrl(url).isEmpty());
+    }
+
+    void oneContextOverTheOneFacade() {
+        QuarnContext::setInstance(nullptr);
+        QCOMPARE(&QuarnContext::instance().api(), static_cast<client::IMirabo*>(&client::Mirabo::getInstance()));
+        QCOMPARE(&QuarnContext::instance(), &QuarnContext::instance());
+        QuarnContext::setInstance(nullptr);
     }
 
     void listenersLandOnTheFacade() {

@@ -56,6 +56,14 @@ class SubCommand : public Command {
     Q_OBJECT
 };
 
+// A class that hands out shared pointers to itself, as commands do.
+class SelfSharing : public QObject, public std::enable_shared_from_this<SelfSharing> {
+    Q_OBJECT
+public:
+    Q_INVOKABLE SelfSharing() = default;
+};
+
+
 }  // namespace regtest
 
 using namespace regtest;
@@ -63,6 +71,15 @@ using namespace regtest;
 class TestTypeRegistry : public QObject {
     Q_OBJECT
 private slots:
+    void createdObjectsShareThemselves() {
+        TypeRegistry r;
+        const auto made = r.createObject(r.registerType<SelfSharing>("test.SelfSharing"));
+        auto* typed = qobject_cast<SelfSharing*>(made.get());
+        QVERIFY(typed);
+        // The same owner as the pointer the registry gave.
+        QCOMPARE(typed->shared_from_this().get(), typed);
+    }
+
     void describesGadgetProperties() {
         TypeRegistry r;
         const TypeDescription& d = r.registerType<Card>("test.Card", "Card");

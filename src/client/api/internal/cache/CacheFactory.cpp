@@ -1,11 +1,11 @@
 #include "client/api/internal/cache/CacheFactory.h"
 
 #include "client/api/internal/cache/FileRequestCache.h"
+#include "platform/store/StorageLocation.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 
 namespace client {
 
@@ -42,7 +42,7 @@ void CacheFactory::setStorageDirectory(const QString& path) { state().storage = 
 
 QString CacheFactory::storageDirectory() {
     if (state().storage.isEmpty())
-        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        return platform::storageDirectory();
     return state().storage;
 }
 

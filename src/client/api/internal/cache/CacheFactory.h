@@ -22,8 +22,8 @@ public:
     static std::shared_ptr<ResponseCache> getResponseCache(const QString& userName = {});
     static std::shared_ptr<RequestCache> getRequestCache(const QString& userName = {});
 
-    // The application-private storage folder under which "cache" lives; by default the platform's
-    // application data location. Set before first use (the application's --data-dir, tests).
+    // The application-private storage folder under which "cache" lives; by default the one of
+    // platform::storageDirectory() (the application's --data-dir). Tests may set another.
     static void setStorageDirectory(const QString& path);
     static QString storageDirectory();
     // storageDirectory() + "/cache".
