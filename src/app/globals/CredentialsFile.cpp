@@ -1,15 +1,12 @@
 #include "app/globals/CredentialsFile.h"
 
 #include "app/utils/Cipher.h"
-#include "platform/amf/AmfReader.h"
-#include "platform/amf/AmfWriter.h"
 #include "platform/logging/Log.h"
-#include "platform/store/FileStore.h"
+#include "platform/store/ObjectFile.h"
 #include "platform/store/StorageLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 namespace app {
 
@@ -37,32 +34,19 @@ CredentialsFile::CredentialsFile(std::shared_ptr<platform::SecretStore> secrets)
 
 QString CredentialsFile::path() const { return platform::storagePath(QUARN_SETTING); }
 
-QVariantMap CredentialsFile::readObject(bool& failed) const {
-    failed = false;
+QVariantMap CredentialsFile::readObject() const {
     const QString file = path();
     m_log->debug("file: {0}", QDir::toNativeSeparators(file));
-    if (!QFileInfo::exists(file) || QFileInfo(file).size() == 0)
-        return {};
-    const platform::Result<QByteArray> bytes = platform::readFile(file);
-    QVariant stored;
-    QString error;
-    if (!bytes)
-        error = bytes.error();
-    else if (!platform::AmfReader::decode(*bytes, stored, &error))
-        error = QStringLiteral("%1: %2").arg(file, error);
-    else if (stored.metaType() != QMetaType::fromType<QVariantMap>())
-        error = QStringLiteral("%1 holds no object").arg(file);
-    if (!error.isEmpty()) {
-        m_log->error("The stored sign-in cannot be read: {0}", error);
-        failed = true;
+    const platform::Result<QVariantMap> read = platform::ObjectFile::read(file);
+    if (!read) {
+        m_log->error("The stored sign-in cannot be read: {0}", read.error());
         return {};
     }
-    return stored.toMap();
+    return read.value();
 }
 
 std::optional<client::Credentials> CredentialsFile::read() {
-    bool failed = false;
-    const QVariantMap object = readObject(failed);
+    const QVariantMap object = readObject();
     const QString username = textMember(object, USERNAME);
     const QString scrambled = textMember(object, PASSWORD);
     QString password;
@@ -93,8 +77,7 @@ std::optional<client::Credentials> CredentialsFile::read() {
 
 void CredentialsFile::write(const std::optional<client::Credentials>& credentials) {
     // The user whose password the store may still hold from an earlier write.
-    bool failed = false;
-    const QVariantMap before = readObject(failed);
+    const QVariantMap before = readObject();
     const QString previous = before.value(SECRET_STORE).toBool() ? textMember(before, USERNAME) : QString();
 
     QVariantMap object;
@@ -127,18 +110,11 @@ void CredentialsFile::write(const std::optional<client::Credentials>& credential
     writeObject(object);
 }
 
-bool CredentialsFile::writeObject(const QVariantMap& object) {
-    QString error;
-    const QByteArray bytes = platform::AmfWriter::encode(object, &error);
-    if (bytes.isEmpty()) {
-        m_log->error("The sign-in cannot be stored: {0}", error);
-        return false;
-    }
+void CredentialsFile::writeObject(const QVariantMap& object) {
     // A user name is personal data, and the older form holds the scrambled password.
-    const platform::Result<> written = platform::writeFileAtomic(path(), bytes, platform::FileAccess::OwnerOnly);
+    const platform::Result<> written = platform::ObjectFile::write(path(), object, platform::FileAccess::OwnerOnly);
     if (!written)
         m_log->error("The sign-in cannot be stored: {0}", written.error());
-    return bool(written);
 }
 
 void CredentialsFile::forgetSecretOf(const QString& username) {

@@ -39,8 +39,8 @@ public:
     platform::SecretStore& secrets() { return *m_secrets; }
 
 private:
-    QVariantMap readObject(bool& failed) const;
-    bool writeObject(const QVariantMap& object);
+    QVariantMap readObject() const;
+    void writeObject(const QVariantMap& object);
     void forgetSecretOf(const QString& username);
     void warnNoSecretStore();
 

@@ -1,14 +1,10 @@
 #include "app/globals/QuarnSettings.h"
 
 #include "app/globals/QuarnContext.h"
-#include "platform/amf/AmfReader.h"
-#include "platform/amf/AmfWriter.h"
 #include "platform/logging/Log.h"
-#include "platform/store/FileStore.h"
 #include "platform/store/NamedValueStore.h"
+#include "platform/store/ObjectFile.h"
 #include "platform/store/StorageLocation.h"
-
-#include <QFileInfo>
 
 namespace app {
 
@@ -48,25 +44,11 @@ QString QuarnSettings::unmanagedStoreName(const QString& name) {
 }
 
 QVariantMap QuarnSettings::loadInternal() {
-    const QString path = settingsFilePath(currentName());
-    QVariantMap map;
-    if (QFileInfo::exists(path)) {
-        const platform::Result<QByteArray> bytes = platform::readFile(path);
-        QVariant stored;
-        QString error;
-        if (!bytes)
-            error = bytes.error();
-        else if (!bytes->isEmpty() && !platform::AmfReader::decode(*bytes, stored, &error))
-            error = QStringLiteral("%1: %2").arg(path, error);
-        else if (stored.isValid() && stored.metaType() != QMetaType::fromType<QVariantMap>())
-            error = QStringLiteral("%1 holds no settings object").arg(path);
-        if (error.isEmpty())
-            map = stored.toMap();
-        else
-            logger()->error(error);
-    }
-    lastSettings() = map;
-    return map;
+    const platform::Result<QVariantMap> read = platform::ObjectFile::read(settingsFilePath(currentName()));
+    if (!read)
+        logger()->error(read.error());
+    lastSettings() = read ? read.value() : QVariantMap();
+    return *lastSettings();
 }
 
 SettingsRows QuarnSettings::load(SettingsRows rows) {
@@ -97,14 +79,7 @@ void QuarnSettings::save(const SettingsRows& rows) {
             map.insert(row.id(), row.value);
     }
     lastSettings() = map;
-    const QString path = settingsFilePath(currentName());
-    QString error;
-    const QByteArray bytes = platform::AmfWriter::encode(map, &error);
-    if (bytes.isEmpty()) {
-        logger()->error("The settings cannot be saved: {0}", error);
-        return;
-    }
-    const platform::Result<> written = platform::writeFileAtomic(path, bytes);
+    const platform::Result<> written = platform::ObjectFile::write(settingsFilePath(currentName()), map);
     if (!written)
         logger()->error("The settings cannot be saved: {0}", written.error());
 }

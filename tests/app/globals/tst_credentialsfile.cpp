@@ -1,7 +1,7 @@
 #include "app/globals/CredentialsFile.h"
 #include "app/utils/Cipher.h"
-#include "platform/amf/AmfReader.h"
 #include "platform/amf/AmfWriter.h"
+#include "platform/store/ObjectFile.h"
 #include "platform/store/StorageLocation.h"
 #include "support/FileChecks.h"
 #include "support/LogRecorder.h"
@@ -17,21 +17,9 @@ namespace {
 
 const QString kPassword = QStringLiteral("Pa55-zażółć");
 
-QVariantMap readObject(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QVariant v;
-    platform::AmfReader::decode(file.readAll(), v);
-    return v.toMap();
-}
+QVariantMap readObject(const QString& path) { return platform::ObjectFile::read(path).valueOr({}); }
 
-void writeObject(const QString& path, const QVariantMap& object) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(platform::AmfWriter::encode(object));
-}
+void writeObject(const QString& path, const QVariantMap& object) { QVERIFY(platform::ObjectFile::write(path, object)); }
 
 bool isNull(const QVariant& v) { return v.metaType() == QMetaType::fromType<std::nullptr_t>(); }
 

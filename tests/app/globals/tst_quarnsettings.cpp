@@ -2,8 +2,7 @@
 #include "app/globals/QuarnSettings.h"
 #include "app/model/Setting.h"
 #include "app/utils/DefaultsUtils.h"
-#include "platform/amf/AmfReader.h"
-#include "platform/amf/AmfWriter.h"
+#include "platform/store/ObjectFile.h"
 #include "support/FileChecks.h"
 #include "support/LogRecorder.h"
 #include "support/ShellFixture.h"
@@ -33,21 +32,9 @@ SettingsRows freshRows() {
     };
 }
 
-QVariantMap readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QVariant v;
-    platform::AmfReader::decode(file.readAll(), v);
-    return v.toMap();
-}
+QVariantMap readFile(const QString& path) { return platform::ObjectFile::read(path).valueOr({}); }
 
-void writeFile(const QString& path, const QVariantMap& map) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(platform::AmfWriter::encode(map));
-}
+void writeFile(const QString& path, const QVariantMap& object) { QVERIFY(platform::ObjectFile::write(path, object)); }
 
 const Setting& row(const SettingsRows& rows, const QString& id) {
     return *std::find_if(rows.begin(), rows.end(), [&id](const Setting& s) { return s.id() == id; });
