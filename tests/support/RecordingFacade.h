@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <stdexcept>
 #include <vector>
 
 namespace testsupport {
@@ -32,7 +33,12 @@ public:
 
     QString user() const { return credentials ? credentials->username : QString(); }
 
+    // Makes every call fail the way a command that cannot be sent does.
+    bool throwOnCall = false;
+
     void call(const client::CommandPtr& command, unsigned mode) override {
+        if (throwOnCall)
+            throw std::invalid_argument("Function: x not found");
         calls.push_back({command, mode, user()});
         ongoing += requestsPerCall;
     }

@@ -209,6 +209,9 @@ void QuarnContext::handOver(const CallCommand& record) {
     } catch (const std::exception& e) {
         // A command that cannot be sent must not stop the pass, nor escape into the event loop.
         m_log->error("Handing over {0} failed: {1}", client::dumpCommand(*record.command), QString::fromUtf8(e.what()));
+        // A postponed one is not tried again in this run, but stays saved for the next.
+        if (record.mode & CallMode::POSTPONABLE)
+            m_inFlight.push_back(InFlight{record, {}});
         return;
     }
     if (record.mode & CallMode::POSTPONABLE)

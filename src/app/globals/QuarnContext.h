@@ -98,7 +98,8 @@ public:
     const client::CallQueue& callQueue() const { return m_callQueue; }
     const client::CallQueue& postponedQueue() const { return m_postponedQueue; }
     const client::CallQueue& systemQueue() const { return m_systemQueue; }
-    // Postponed records handed to the facade and not yet answered.
+    // Postponed records handed to the facade and not yet answered, and those that could not be
+    // handed over in this run; they are saved with the postponed queue.
     client::CallQueue postponedInFlight() const;
     const QTimer& passTimer() const { return m_timer; }
 

@@ -490,6 +490,23 @@ private slots:
         QVERIFY(f.context->postponedQueue().isEmpty());
     }
 
+    void failedHandOver() {
+        ShellFixture f;
+        f.context->logIn(client::Credentials("ala", "pw"));
+        f.facade->throwOnCall = true;
+        testsupport::LogRecorder log({QStringLiteral("pl.tolvern.globals.QuarnContext")});
+        f.context->call(probe("report"), CallMode::POSTPONABLE);
+        f.context->call(probe("list"), CallMode::REQUIRED);
+        QCOMPARE(log.messages(platform::LogLevel::Error).size(), 2);
+        QVERIFY(f.context->postponedQueue().isEmpty());
+        QVERIFY(f.context->callQueue().isEmpty());
+        // The report waits for the next run of the application.
+        f.context->persistUserData();
+        QCOMPARE(texts(f.facade->stored.value("ala")), QStringList{"report"});
+        f.context->logOut();
+        QCOMPARE(texts(f.facade->stored.value("ala")), QStringList{"report"});
+    }
+
     void reportRevivedAfterNoReply() {
         ShellFixture f;
         f.context->logIn(client::Credentials("ala", "pw"));
