@@ -99,9 +99,9 @@ void CredentialsFile::write(const std::optional<client::Credentials>& credential
         } else if (Cipher::hasKey()) {
             warnNoSecretStore();
             object.insert(PASSWORD, Cipher::xor_escape(credentials->password));
-        } else {
-            warnNoSecretStore();
-            m_log->warn("No credentials key is configured either: the password is not stored");
+        } else if (!m_warnedNoSecretStore) {
+            m_warnedNoSecretStore = true;
+            m_log->warn("No secret store is reachable and no credentials key is configured: the password is not stored");
         }
     }
     const bool previousStays = inSecretStore && credentials->username == previous;
