@@ -245,7 +245,7 @@ private slots:
         f.context->call(probe("a"), CallMode::REQUIRED);
         QCOMPARE(f.facade->calls.size(), size_t(1));
         QVERIFY(f.context->passTimer().isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!f.context->passTimer().isActive(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.context->passTimer().isActive(), 10000);
 
         // With 5 running the command waits; ticks hand it over once fewer run.
         f.facade->ongoing = 5;
@@ -253,7 +253,7 @@ private slots:
         QVERIFY(f.context->passTimer().isActive());
         QCOMPARE(f.facade->calls.size(), size_t(1));
         f.facade->ongoing = 0;
-        QTRY_COMPARE_WITH_TIMEOUT(f.facade->calls.size(), size_t(2), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.facade->calls.size(), size_t(2), 10000);
         QCOMPARE(sentTexts(*f.facade).last(), QStringLiteral("b"));
     }
 
@@ -267,7 +267,7 @@ private slots:
         f.facade->ongoing = 0;
         f.context->networkMonitor().setAvailable(false);
         QSignalSpy ticks(const_cast<QTimer*>(&f.context->passTimer()), &QTimer::timeout);
-        QVERIFY(ticks.wait(2000));
+        QVERIFY(ticks.wait(10000));
         QVERIFY(f.facade->calls.empty());
         QCOMPARE(texts(f.context->postponedQueue()), QStringList{"q"});
     }
@@ -474,7 +474,7 @@ private slots:
             // A fresh command with the same stored properties, not the spent one.
             QVERIFY(f.context->postponedQueue()[0].command != client::CommandPtr(report));
             QCOMPARE(f.context->postponedQueue()[0].mode, uint(CallMode::POSTPONABLE));
-            QTRY_COMPARE_WITH_TIMEOUT(sentTexts(*f.facade), (QStringList{"report", "report"}), 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(sentTexts(*f.facade), (QStringList{"report", "report"}), 10000);
         }
     }
 

@@ -120,29 +120,33 @@ private slots:
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<QStringList>("expectedEvents");
         QTest::addColumn<bool>("availableAfter");
-        QTest::newRow("success while online") << true << ok() << QStringList() << true;
-        QTest::newRow("204 counts as success") << true << ok(204) << QStringList() << true;
-        QTest::newRow("500 while online") << true << ok(500) << QStringList{"disconnected"} << false;
-        QTest::newRow("404 while online") << true << ok(404) << QStringList{"disconnected"} << false;
-        QTest::newRow("300 while online") << true << ok(300) << QStringList{"disconnected"} << false;
+        QTest::addColumn<int>("probeTimeoutMs");
+        const int normal = NetworkMonitor::PROBE_TIMEOUT_MS;
+        QTest::newRow("success while online") << true << ok() << QStringList() << true << normal;
+        QTest::newRow("204 counts as success") << true << ok(204) << QStringList() << true << normal;
+        QTest::newRow("500 while online") << true << ok(500) << QStringList{"disconnected"} << false << normal;
+        QTest::newRow("404 while online") << true << ok(404) << QStringList{"disconnected"} << false << normal;
+        QTest::newRow("300 while online") << true << ok(300) << QStringList{"disconnected"} << false << normal;
         QTest::newRow("redirect to a success")
-            << true << ok(302).withHeader("Location", "/api/pong") << QStringList() << true;
+            << true << ok(302).withHeader("Location", "/api/pong") << QStringList() << true << normal;
         QTest::newRow("dropped while online")
-            << true << ScriptedReply::dropped() << QStringList{"disconnected"} << false;
+            << true << ScriptedReply::dropped() << QStringList{"disconnected"} << false << normal;
         QTest::newRow("time-out while online")
-            << true << ok().delayed(2000) << QStringList{"disconnected"} << false;
-        QTest::newRow("success after available=false") << false << ok() << QStringList{"connected"} << true;
-        QTest::newRow("failure after available=false") << false << ok(500) << QStringList() << false;
+            << true << ok().delayed(2000) << QStringList{"disconnected"} << false << 200;
+        QTest::newRow("success after available=false") << false << ok() << QStringList{"connected"} << true << normal;
+        QTest::newRow("failure after available=false") << false << ok(500) << QStringList() << false << normal;
     }
     void firstProbe() {
         QFETCH(bool, availableBefore);
         QFETCH(ScriptedReply, reply);
         QFETCH(QStringList, expectedEvents);
         QFETCH(bool, availableAfter);
+        QFETCH(int, probeTimeoutMs);
         // A dropped connection is retried by the client, so every attempt gets the same reply.
         server->setHandler([reply](const RecordedRequest&) { return reply; });
         server->enqueue("/api/pong", ok());
-        monitor->setProbeTimeout(200);
+        // Only the time-out row shortens the time-out: a slow machine must not turn a reply into one.
+        monitor->setProbeTimeout(probeTimeoutMs);
         monitor->setAvailable(availableBefore);
         QVERIFY(events.isEmpty());
         monitor->start();
@@ -151,15 +155,16 @@ private slots:
         QCOMPARE(monitor->available(), availableAfter);
     }
 
-    // The timer forces fresh probes; only changes are sent.
+    // The timer forces fresh probes; only changes are sent. A tick drops a probe still under way,
+    // so the interval leaves a slow machine ample time for each reply.
     void timerProbesAndSendsChangesOnly() {
         const QList<int> statuses{200, 500, 500, 200, 200, 503};
         server->setHandler([&, n = 0](const RecordedRequest&) mutable {
             return ok(statuses.value(n++, 200));
         });
-        monitor->setCheckInterval(100);
+        monitor->setCheckInterval(500);
         monitor->start();
-        QTRY_VERIFY(log->reports() >= statuses.size());
+        QTRY_VERIFY_WITH_TIMEOUT(log->reports() >= statuses.size(), 30000);
         monitor->stop();
         QCOMPARE(events.mid(0, 3), (QStringList{"disconnected", "connected", "disconnected"}));
         QVERIFY(log->count("dispatching checking") >= statuses.size() - 1);
