@@ -23,13 +23,6 @@ endfunction()
 function(add_glob_library name dir)
   cmake_parse_arguments(ARG "" "" "PUBLIC_LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.qrc")
-  if(NOT srcs)
-    # A library that has no code yet still gets a target, so the dependency direction holds.
-    set(stub "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
-    # file(CONFIGURE) writes only when the content changes, so a re-configure rebuilds nothing.
-    file(CONFIGURE OUTPUT "${stub}" CONTENT "// no sources yet\n")
-    set(srcs "${stub}")
-  endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS})
