@@ -1,9 +1,21 @@
-# add_qt_tests(<dir> LIBS <libs...>): one Qt Test executable per tst_*.cpp found under <dir>,
-# each registered with CTest under the file's relative path.
+# add_qt_tests(<dir> LIBS <libs...> [EXCLUDE_DIRS <dirs...>]): one Qt Test executable per
+# tst_*.cpp found under <dir> (a test is one file, so a new one needs no list), each registered
+# with CTest under the file's relative path. EXCLUDE_DIRS (relative to <dir>) hold tests of
+# another layer, registered by their own call.
 function(add_qt_tests dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE_DIRS" ${ARGN})
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${dir}/tst_*.cpp")
   foreach(src IN LISTS test_sources)
+    file(RELATIVE_PATH in_dir "${dir}" "${src}")
+    set(skip FALSE)
+    foreach(excluded IN LISTS ARG_EXCLUDE_DIRS)
+      if(in_dir MATCHES "^${excluded}/")
+        set(skip TRUE)
+      endif()
+    endforeach()
+    if(skip)
+      continue()
+    endif()
     get_filename_component(name "${src}" NAME_WE)
     file(RELATIVE_PATH rel "${CMAKE_CURRENT_SOURCE_DIR}" "${src}")
     get_filename_component(reldir "${rel}" DIRECTORY)
@@ -17,13 +29,4 @@ function(add_qt_tests dir)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0"
       TIMEOUT 300)
   endforeach()
-endfunction()
-
-# add_glob_library(<name> <dir> [LIBS...]): a static library of every .cpp/.h under <dir>.
-function(add_glob_library name dir)
-  cmake_parse_arguments(ARG "" "" "PUBLIC_LIBS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.qrc")
-  add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
-  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS})
 endfunction()
