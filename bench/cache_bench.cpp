@@ -9,7 +9,7 @@
 #include "client/api/internal/JSONUtil.h"
 #include "client/api/internal/cache/CacheFactory.h"
 #include "client/api/internal/cache/ObjectFileStore.h"
-#include "client/api/internal/cache/ResponseCache.h"
+#include "client/api/ResponseCache.h"
 #include "client/model/Set.h"
 #include "client/utils/json/JsonDecoder.h"
 #include "LessonReply.h"

@@ -11,8 +11,8 @@
 #include "client/api/SiteBaseUrl.h"
 #include "client/api/call/AccountCalls.h"
 #include "client/api/call/FolderCalls.h"
-#include "client/api/internal/MiraboApiImpl.h"
-#include "client/api/internal/http/NetworkAccess.h"
+#include "client/api/DeviceId.h"
+#include "client/api/NetworkAccess.h"
 #include "client/event/FaultEvents.h"
 #include "client/event/PageEvents.h"
 #include "platform/logging/ConsoleTarget.h"
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     // monitor reads it), the monitor, the log buffer, the stored user.
     Locale::initialize();
     DevelopmentLog::setUp();
-    client::MiraboApiImpl::DEVICE_ID = deviceIdentifier();
+    client::setDeviceId(deviceIdentifier());
     auto& context = QuarnContext::instance();
     context.networkMonitor().start();
     auto buffer = std::make_shared<BufferLoggingTarget>(100);

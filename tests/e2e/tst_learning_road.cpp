@@ -5,7 +5,7 @@
 #include "client/api/call/FolderCalls.h"
 #include "client/api/call/LearningCalls.h"
 #include "client/api/internal/MiraboApiImpl.h"
-#include "client/api/internal/http/NetworkAccess.h"
+#include "client/api/NetworkAccess.h"
 #include "client/event/FaultEvents.h"
 #include "client/event/NoPayloadEvents.h"
 #include "client/event/PageEvents.h"

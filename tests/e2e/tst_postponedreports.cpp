@@ -7,7 +7,7 @@
 #include "client/api/Mirabo.h"
 #include "client/api/MiraboResponder.h"
 #include "client/api/call/ReportCalls.h"
-#include "client/api/internal/http/NetworkAccess.h"
+#include "client/api/NetworkAccess.h"
 #include "platform/store/StorageLocation.h"
 #include "support/MemorySecretStore.h"
 #include "support/ScriptedHttpServer.h"

@@ -11,8 +11,8 @@
 #include "client/api/CommandDump.h"
 #include "client/api/Mirabo.h"
 #include "client/api/MiraboCommandEvent.h"
-#include "client/api/internal/MiraboApiImpl.h"
-#include "client/api/internal/http/NetworkAccess.h"
+#include "client/api/DeviceId.h"
+#include "client/api/NetworkAccess.h"
 #include "client/event/FaultEvents.h"
 #include "platform/amf/AmfReader.h"
 #include "platform/amf/AmfWriter.h"
@@ -75,7 +75,7 @@ QuarnContext& QuarnContext::instance() {
     if (!theInstance())
         theInstance() = std::make_unique<QuarnContext>(client::MiraboFactory::getInstance(),
                                                        Configuration::current().endpoint,
-                                                       client::MiraboApiImpl::DEVICE_ID);
+                                                       client::deviceId());
     return *theInstance();
 }
 

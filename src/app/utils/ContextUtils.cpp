@@ -3,13 +3,13 @@
 #include "app/globals/QuarnContext.h"
 #include "client/api/CommandCachingWrapper.h"
 #include "client/api/QuarnCommand.h"
-#include "client/api/internal/cache/CacheFactory.h"
-#include "client/api/internal/cache/ResponseCache.h"
+#include "client/api/Caches.h"
+#include "client/api/ResponseCache.h"
 
 namespace app {
 
 std::shared_ptr<client::ResponseCache> ContextUtils::cache(QuarnContext& context) {
-    return client::CacheFactory::getResponseCache(context.name());
+    return client::userResponseCache(context.name());
 }
 
 bool ContextUtils::hasInCache(QuarnContext& context, client::QuarnCommand& command) {

@@ -2,7 +2,7 @@
 
 #include "client/api/CommandDump.h"
 #include "client/api/MiraboCommandEvent.h"
-#include "client/api/internal/cache/ResponseCache.h"
+#include "client/api/ResponseCache.h"
 #include "platform/amf/TypeRegistry.h"
 #include "platform/logging/Log.h"
 

@@ -3,8 +3,8 @@
 #include "client/api/CommandCachingWrapper.h"
 #include "client/api/MiraboResponder.h"
 #include "client/api/call/ReportCalls.h"
-#include "client/api/internal/cache/CacheFactory.h"
-#include "client/api/internal/cache/ResponseCache.h"
+#include "client/api/Caches.h"
+#include "client/api/ResponseCache.h"
 #include "support/RecordingMiraboApi.h"
 #include "support/ShellFixture.h"
 
@@ -34,7 +34,7 @@ std::shared_ptr<client::MiraboResponder> send(ShellFixture& f, testsupport::Reco
     auto wrapper = std::dynamic_pointer_cast<client::CommandCachingWrapper>(f.facade->calls.back().command);
     if (!wrapper)
         return {};
-    wrapper->setCache(client::CacheFactory::getResponseCache(f.context->name()));
+    wrapper->setCache(client::userResponseCache(f.context->name()));
     wrapper->call(api, f.facade->calls.back().mode);
     return api.last().responder;
 }
@@ -71,13 +71,13 @@ private slots:
         QCOMPARE(f.context->config().value("actionSpeechToText"), QVariant(true));
         QVERIFY(outcome.requests.isEmpty());
         // The next start without the service finds it.
-        QVERIFY(client::CacheFactory::getResponseCache("ala")->contains(client::ServerConfig()));
+        QVERIFY(client::userResponseCache("ala")->contains(client::ServerConfig()));
     }
 
     void offlineFromTheCacheCompletesAtOnce() {
         ShellFixture f;
         f.context->logIn(client::Credentials("ala", "pw"));
-        client::CacheFactory::getResponseCache("ala")->put(QVariantMap{{"actionSpeechToText", false}},
+        client::userResponseCache("ala")->put(QVariantMap{{"actionSpeechToText", false}},
                                                             client::ServerConfig());
         f.context->networkMonitor().setAvailable(false);
         platform::EventDispatcher application;
@@ -137,7 +137,7 @@ private slots:
         if (!requests.isEmpty())
             QCOMPARE(outcome.completesBeforeRequest, 0); // the request goes first
         QCOMPARE(f.context->config().value("kept"), QVariant(1));
-        QVERIFY(!client::CacheFactory::getResponseCache("ala")->contains(client::ServerConfig()));
+        QVERIFY(!client::userResponseCache("ala")->contains(client::ServerConfig()));
     }
 };
 

@@ -5,7 +5,7 @@
 #include "client/api/AbstractCommand.h"
 #include "client/api/Mirabo.h"
 #include "client/api/call/ReportCalls.h"
-#include "client/api/internal/http/NetworkAccess.h"
+#include "client/api/NetworkAccess.h"
 #include "client/api/MiraboCommandEvent.h"
 #include "client/event/FaultEvents.h"
 #include "client/event/NoPayloadEvents.h"

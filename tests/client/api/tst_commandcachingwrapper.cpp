@@ -6,7 +6,7 @@
 #include "client/api/MiraboCommandEvent.h"
 #include "client/api/call/LoadImage.h"
 #include "client/api/internal/cache/CacheFactory.h"
-#include "client/api/internal/cache/ResponseCache.h"
+#include "client/api/ResponseCache.h"
 #include "client/model/BinaryData.h"
 #include "client/model/SmallResults.h"
 #include "support/CacheTestCommands.h"

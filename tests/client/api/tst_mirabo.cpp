@@ -7,7 +7,7 @@
 #include "client/api/call/ReportCalls.h"
 #include "client/api/internal/MiraboApiImpl.h"
 #include "client/api/internal/cache/CacheFactory.h"
-#include "client/api/internal/http/NetworkAccess.h"
+#include "client/api/NetworkAccess.h"
 #include "client/event/FaultEvents.h"
 #include "client/event/RemoteEvent.h"
 #include "client/event/ResultEvents.h"

@@ -3,7 +3,7 @@
 #include "client/api/CallMode.h"
 #include "client/api/JsonCommand.h"
 #include "client/api/internal/MiraboApiImpl.h"
-#include "client/api/internal/http/NetworkAccess.h"
+#include "client/api/NetworkAccess.h"
 #include "client/event/FaultEvents.h"
 #include "client/event/PageEvents.h"
 #include "client/model/ResultLists.h"

@@ -3,7 +3,7 @@
 #include "client/api/internal/MiraboApiImpl.h"
 #include "client/api/internal/ServiceDescription.h"
 #include "client/api/internal/http/MessageResponders.h"
-#include "client/api/internal/http/NetworkAccess.h"
+#include "client/api/NetworkAccess.h"
 #include "client/event/RemoteEvent.h"
 #include "platform/store/Compression.h"
 #include "support/LogRecorder.h"

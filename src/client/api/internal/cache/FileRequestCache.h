@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/api/internal/cache/RequestCache.h"
-#include "client/api/internal/cache/ResponseCache.h"
+#include "client/api/ResponseCache.h"
 
 #include <QString>
 

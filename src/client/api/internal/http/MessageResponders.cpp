@@ -1,7 +1,7 @@
 #include "client/api/internal/http/MessageResponders.h"
 
 #include "client/api/internal/http/HttpService.h"
-#include "client/api/internal/http/NetworkAccess.h"
+#include "client/api/NetworkAccess.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>

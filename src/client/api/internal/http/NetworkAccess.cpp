@@ -1,4 +1,4 @@
-#include "client/api/internal/http/NetworkAccess.h"
+#include "client/api/NetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "client/api/internal/cache/FileRequestCache.h"
 #include "client/api/internal/cache/ObjectFileStore.h"
 #include "client/api/internal/cache/RequestCache.h"
-#include "client/api/internal/cache/ResponseCache.h"
+#include "client/api/ResponseCache.h"
 #include "platform/amf/TypeRegistry.h"
 #include "platform/store/FileStore.h"
 #include "support/FileChecks.h"

@@ -1,6 +1,6 @@
 #include "client/api/internal/http/HttpService.h"
 #include "client/api/internal/http/MessageResponders.h"
-#include "client/api/internal/http/NetworkAccess.h"
+#include "client/api/NetworkAccess.h"
 #include "client/api/internal/http/ServiceUtil.h"
 #include "support/ScriptedHttpServer.h"
 
