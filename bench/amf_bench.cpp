@@ -1,20 +1,15 @@
 // AMF 3 encoding and decoding of typed records against Qt's CBOR of the same data, in one run.
-// The ratios printed at the end are what counts; the goal is AMF decoding at most 2x CBOR's.
+// The ratios printed at the end are what counts.
 
 #include "platform/amf/AmfReader.h"
 #include "platform/amf/AmfWriter.h"
+#include "RatioReporter.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <map>
-#include <string>
-
-#include <unistd.h>
 
 using namespace platform;
 
@@ -180,34 +175,14 @@ void BM_CborDecodeToRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_CborDecodeToRecords)->Unit(benchmark::kMillisecond);
 
-// Prints the runs as usual and keeps each benchmark's time for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b) {
-        if (reporter.times.count(a) && reporter.times.count(b) && reporter.times[b] > 0)
-            std::printf("ratio %s / %s = %.2f\n", a, b, reporter.times[a] / reporter.times[b]);
-    };
-    ratio("BM_AmfDecode", "BM_CborDecode");
-    ratio("BM_AmfDecode", "BM_CborDecodeToRecords");
-    ratio("BM_AmfEncode", "BM_CborEncode");
-    benchmark::Shutdown();
-    return 0;
+    return benchdata::runWithRatios(argc, argv, {
+        {"BM_AmfDecode", "BM_CborDecode", "typed AMF 3 decoding / CBOR decoding", "at most 0.5"},
+        {"BM_AmfDecode", "BM_CborDecodeToRecords", "typed AMF 3 decoding / CBOR decoding to records", "below 1"},
+        {"BM_AmfEncode", "BM_CborEncode", "typed AMF 3 encoding / CBOR encoding", "below 1"},
+    });
 }
 
 #include "amf_bench.moc"

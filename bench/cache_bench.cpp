@@ -101,15 +101,9 @@ static void BM_JsonDecode(benchmark::State& state) {
 BENCHMARK(BM_JsonDecode)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     const std::string lesson = std::to_string(kFlashcards) + "-flashcard lesson; ";
-    benchdata::RatioReporter reporter({
+    return benchdata::runWithRatios(argc, argv, {
         {"BM_CacheHit", "BM_JsonDecode", lesson + "cache hit / JSON decoding", "below 1"},
         {"BM_CacheHitRecent", "BM_JsonDecode", lesson + "cache hit from memory / JSON decoding", "below 1"},
     });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
 }

@@ -97,14 +97,8 @@ static void BM_StageDecode(benchmark::State& state) {
 BENCHMARK(BM_StageDecode)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchdata::RatioReporter reporter({{"BM_TypedDecode", "BM_QJsonParse",
-                                        "reply: " + std::to_string(reply().size()) +
-                                            " bytes; typed decoding / bare parse",
-                                        "at most 2"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchdata::runWithRatios(argc, argv, {
+        {"BM_TypedDecode", "BM_QJsonParse",
+         "reply: " + std::to_string(reply().size()) + " bytes; typed decoding / QJsonDocument parse", "at most 2"},
+    });
 }

@@ -2,6 +2,8 @@
 
 #include "client/api/ICommand.h"
 #include "platform/amf/TypeRegistry.h"
+#include "platform/reflect/ClassPlan.h"
+#include "platform/reflect/Secret.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -16,29 +18,28 @@ constexpr int kMaxDepth = 8;
 
 QString dumpValue(const QVariant& value, int depth);
 
-bool isSecret(const char* name) { return QByteArray(name).toLower().contains("password"); }
-
 QString className(const QMetaObject* meta) {
     return QString::fromLatin1(meta->className()).section(QStringLiteral("::"), -1);
 }
 
-template <typename Read>
-QString dumpProperties(const QMetaObject* meta, int first, int depth, Read&& read) {
+// object is the gadget's address or the QObject.
+QString dumpProperties(const QMetaObject& meta, const void* object, int depth) {
+    const platform::ClassPlan& plan = platform::ClassPlan::of(meta);
     QStringList parts;
-    for (int i = first; i < meta->propertyCount(); ++i) {
-        const QMetaProperty p = meta->property(i);
-        if (!p.isReadable())
+    for (const platform::PropertyDescription& p : plan.properties()) {
+        if (!p.readable)
             continue;
-        const QString value = isSecret(p.name()) ? PASSWORD_MASK : dumpValue(read(p), depth + 1);
-        parts << QString::fromLatin1(p.name()) + u'=' + value;
+        QString value = platform::SECRET_MASK;
+        if (!p.secret) {
+            value = dumpValue(p.value(object), depth + 1);
+        }
+        parts << QString::fromLatin1(p.name) + u'=' + value;
     }
-    return className(meta) + u'{' + parts.join(QStringLiteral(", ")) + u'}';
+    return className(&meta) + u'{' + parts.join(QStringLiteral(", ")) + u'}';
 }
 
 QString dumpQObject(const QObject& object, int depth) {
-    // QObject's own objectName is no part of a command.
-    return dumpProperties(object.metaObject(), QObject::staticMetaObject.propertyCount(), depth,
-                          [&object](const QMetaProperty& p) { return p.read(&object); });
+    return dumpProperties(*object.metaObject(), static_cast<const void*>(&object), depth);
 }
 
 QString dumpValue(const QVariant& value, int depth) {
@@ -70,9 +71,8 @@ QString dumpValue(const QVariant& value, int depth) {
         QStringList parts;
         const QVariantMap map = value.toMap();
         for (auto it = map.begin(); it != map.end(); ++it)
-            parts << it.key() + u'=' + (it.key().contains(QStringLiteral("password"), Qt::CaseInsensitive)
-                                            ? PASSWORD_MASK
-                                            : dumpValue(it.value(), depth + 1));
+            parts << it.key() + u'=' + (platform::isSecretName(it.key()) ? platform::SECRET_MASK
+                                                                          : dumpValue(it.value(), depth + 1));
         return u'{' + parts.join(QStringLiteral(", ")) + u'}';
     }
     default:
@@ -89,7 +89,7 @@ QString dumpValue(const QVariant& value, int depth) {
         return u'[' + parts.join(QStringLiteral(", ")) + u']';
     }
     if (const QMetaObject* meta = type.metaObject(); meta && (type.flags() & QMetaType::IsGadget))
-        return dumpProperties(meta, 0, depth, [&value](const QMetaProperty& p) { return p.readOnGadget(value.constData()); });
+        return dumpProperties(*meta, value.constData(), depth);
     if (value.canConvert<QString>())
         return value.toString();
     QString text;

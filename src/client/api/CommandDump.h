@@ -10,11 +10,9 @@ class ICommand;
 
 // The text form of a command for log lines: its class name and its readable properties in
 // declaration order, "GetFolders{limit=0, offset=0, imageSize="90"}". Nested commands and records
-// are dumped the same way. The value of every property whose name contains "password" (in any
-// case) is replaced by PASSWORD_MASK, whatever it holds.
+// are dumped the same way. The value of every secret property (platform::isSecretName) is replaced
+// by platform::SECRET_MASK, whatever it holds.
 QString dumpCommand(const ICommand& command);
 QString dumpObject(const QObject& object);
-
-inline const QString PASSWORD_MASK = QStringLiteral("*****");
 
 } // namespace client

@@ -1,5 +1,7 @@
 #include "platform/amf/AmfReader.h"
 
+#include "platform/text/Utf8.h"
+
 #include <QDateTime>
 #include <QtEndian>
 
@@ -98,7 +100,7 @@ QString AmfReader::readString() {
     const quint32 length = readLength(header, "a string");
     if (length == 0)
         return QStringLiteral("");
-    QString s = QString::fromUtf8(m_data.data() + m_pos, length);
+    QString s = textFromUtf8(QByteArrayView(m_data.data() + m_pos, length));
     m_pos += length;
     m_strings.append(s);
     return s;

@@ -10,33 +10,14 @@ namespace platform {
 
 Q_LOGGING_CATEGORY(lcRegistry, "platform.amf.TypeRegistry")
 
-static int compareName(const QByteArray& a, QByteArrayView b) {
-    return QByteArrayView(a).compare(b);
-}
-
-static int compareName(const QByteArray& a, QStringView b) {
-    // Property names are ASCII, so Latin-1 and UTF-16 order agree with byte order.
-    return -b.compare(QLatin1StringView(a));
-}
-
-template <typename Key>
-static const PropertyDescription* findProperty(const QList<PropertyDescription>& properties,
-                                               const QList<int>& sortedByName, Key name) {
-    auto it = std::lower_bound(sortedByName.begin(), sortedByName.end(), name,
-                               [&](int index, Key key) {
-                                   return compareName(properties[index].name, key) < 0;
-                               });
-    if (it == sortedByName.end() || compareName(properties[*it].name, name) != 0)
-        return nullptr;
-    return &properties[*it];
-}
-
 const PropertyDescription* TypeDescription::property(QByteArrayView name) const {
-    return findProperty(properties, m_sortedByName, name);
+    const PropertyDescription* p = plan ? plan->property(name) : nullptr;
+    return p ? &properties[p - plan->properties().data()] : nullptr;
 }
 
 const PropertyDescription* TypeDescription::property(QStringView name) const {
-    return findProperty(properties, m_sortedByName, name);
+    const PropertyDescription* p = plan ? plan->property(name) : nullptr;
+    return p ? &properties[p - plan->properties().data()] : nullptr;
 }
 
 TypeRegistry& TypeRegistry::instance() {
@@ -70,42 +51,10 @@ TypeDescription& TypeRegistry::add(QMetaType type, const QMetaObject* metaObject
     d.metaType = type;
     d.metaObject = metaObject;
     d.isQObject = isQObject;
-    const int first = isQObject ? QObject::staticMetaObject.propertyCount() : 0;
-    for (int i = first; i < metaObject->propertyCount(); ++i) {
-        const QMetaProperty p = metaObject->property(i);
-        PropertyDescription prop;
-        prop.name = p.name();
-        prop.type = p.metaType();
-        prop.writable = p.isWritable();
-        prop.readable = p.isReadable();
-        prop.stored = p.isStored();
-        prop.elementType = listElementType(prop.type);
-        prop.index = i;
-        prop.metaProperty = p;
-        prop.storeProperty = p;
-        d.properties.append(prop);
-    }
-    for (int i = 0; i < metaObject->classInfoCount(); ++i) {
-        const QMetaClassInfo info = metaObject->classInfo(i);
-        const QByteArrayView key(info.name());
-        if (!key.startsWith("store:"))
-            continue;
-        const int standIn = metaObject->indexOfProperty(info.value());
-        auto member = std::find_if(d.properties.begin(), d.properties.end(),
-                                   [&](const PropertyDescription& p) { return QByteArrayView(p.name) == key.sliced(6); });
-        if (member == d.properties.end() || standIn < 0 ||
-            metaObject->property(standIn).metaType() != member->type) {
-            qCWarning(lcRegistry) << "class" << fullName << "names a stand-in that does not fit:" << info.name();
-            continue;
-        }
-        member->storeProperty = metaObject->property(standIn);
-    }
-    d.m_sortedByName.resize(d.properties.size());
-    for (int i = 0; i < d.properties.size(); ++i)
-        d.m_sortedByName[i] = i;
-    std::sort(d.m_sortedByName.begin(), d.m_sortedByName.end(), [&](int a, int b) {
-        return d.properties[a].name < d.properties[b].name;
-    });
+    d.plan = &ClassPlan::of(*metaObject);
+    d.properties = d.plan->properties();
+    for (PropertyDescription& p : d.properties)
+        p.elementType = listElementType(p.type);
 
     if (TypeDescription* other = m_byName.value(fullName))
         qCWarning(lcRegistry) << "full name" << fullName << "moves from" << other->metaType.name()
@@ -255,11 +204,11 @@ std::shared_ptr<QObject> TypeRegistry::createObject(const TypeDescription& d) co
 }
 
 QVariant TypeRegistry::readProperty(const QVariant& gadget, const PropertyDescription& p) const {
-    return p.metaProperty.readOnGadget(gadget.constData());
+    return p.value(gadget.constData());
 }
 
 QVariant TypeRegistry::readProperty(const QObject* object, const PropertyDescription& p) const {
-    return p.metaProperty.read(object);
+    return p.value(static_cast<const void*>(object));
 }
 
 namespace {
@@ -330,17 +279,28 @@ QVariant TypeRegistry::convertTo(QMetaType type, const QVariant& value) const {
 template <typename Write>
 bool TypeRegistry::writeConverted(const PropertyDescription& p, const QVariant& value,
                                   Write write) const {
-    if (value.metaType() == p.type || p.type == QMetaType::fromType<QVariant>())
-        return write(value);
-    const QVariant converted = convertTo(p.type, value);
-    return converted.isValid() && write(converted);
+    if (!p.writable)
+        return false;
+    if (value.metaType() == p.type) {
+        QVariant copy = value;
+        write(copy.data());
+        return true;
+    }
+    if (p.type == QMetaType::fromType<QVariant>()) {
+        QVariant copy = value;
+        write(&copy);
+        return true;
+    }
+    QVariant converted = convertTo(p.type, value);
+    if (!converted.isValid())
+        return false;
+    write(converted.data());
+    return true;
 }
 
 bool TypeRegistry::writeGadgetProperty(void* gadget, const PropertyDescription& p,
                                        const QVariant& value) const {
-    return writeConverted(p, value, [&](const QVariant& v) {
-        return p.metaProperty.writeOnGadget(gadget, v);
-    });
+    return writeConverted(p, value, [&](void* v) { p.write(gadget, v); });
 }
 
 bool TypeRegistry::writeProperty(QVariant& gadget, const PropertyDescription& p,
@@ -350,31 +310,25 @@ bool TypeRegistry::writeProperty(QVariant& gadget, const PropertyDescription& p,
 
 bool TypeRegistry::writeProperty(QObject* object, const PropertyDescription& p,
                                  const QVariant& value) const {
-    return writeConverted(p, value, [&](const QVariant& v) {
-        return p.metaProperty.write(object, v);
-    });
+    return writeConverted(p, value, [&](void* v) { p.write(static_cast<void*>(object), v); });
 }
 
 QVariant TypeRegistry::readStored(const QVariant& gadget, const PropertyDescription& p) const {
-    return p.storeProperty.readOnGadget(gadget.constData());
+    return p.storedValue(gadget.constData());
 }
 
 QVariant TypeRegistry::readStored(const QObject* object, const PropertyDescription& p) const {
-    return p.storeProperty.read(object);
+    return p.storedValue(static_cast<const void*>(object));
 }
 
 bool TypeRegistry::restoreGadgetProperty(void* gadget, const PropertyDescription& p,
                                          const QVariant& value) const {
-    return writeConverted(p, value, [&](const QVariant& v) {
-        return p.storeProperty.writeOnGadget(gadget, v);
-    });
+    return writeConverted(p, value, [&](void* v) { p.writeStored(gadget, v); });
 }
 
 bool TypeRegistry::restoreProperty(QObject* object, const PropertyDescription& p,
                                    const QVariant& value) const {
-    return writeConverted(p, value, [&](const QVariant& v) {
-        return p.storeProperty.write(object, v);
-    });
+    return writeConverted(p, value, [&](void* v) { p.writeStored(static_cast<void*>(object), v); });
 }
 
 }  // namespace platform

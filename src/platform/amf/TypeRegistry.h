@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/reflect/ClassPlan.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -17,35 +19,17 @@
 
 namespace platform {
 
-// One Q_PROPERTY of a registered class.
-struct PropertyDescription {
-    QByteArray name;
-    QMetaType type;         // declared type
-    bool writable = false;
-    QMetaType elementType;  // for list properties the element type; invalid otherwise
-    int index = -1;         // QMetaProperty index in the meta-object
-    bool readable = false;
-    bool stored = true;     // false for members that belong to the running object only
-    QMetaProperty metaProperty;
-    // What a serialisation reads and writes for this member: the member itself, unless the class
-    // names a stand-in with Q_CLASSINFO("store:<name>", "<other property>"). A stand-in lets a
-    // record keep setters that convert outside input (decoding, say) while a stored copy of the
-    // record comes back exactly as it was written.
-    QMetaProperty storeProperty;
-
-    bool isList() const { return elementType.isValid(); }
-    // What a serialisation keeps: public members that can be read and written, and are stored.
-    bool isPersisted() const { return readable && writable && stored; }
-};
-
 // A registered record (Q_GADGET value type) or command (QObject).
 struct TypeDescription {
-    QString fullName;  // e.g. "client::model::Flashcard" or the documents' dotted name
+    QString fullName;  // e.g. "client::model::Flashcard" or a dotted name such as "model.Flashcard"
     QString alias;     // serialisation alias, may be empty
     QMetaType metaType;  // the gadget type, or T* for a QObject subclass
     const QMetaObject* metaObject = nullptr;
     bool isQObject = false;
-    QList<PropertyDescription> properties;  // inherited ones first, in declaration order
+    const ClassPlan* plan = nullptr;  // the class's shared property plan
+    // The plan's properties, with the element types of list properties as this registry knows
+    // them; inherited ones first, in declaration order.
+    QList<PropertyDescription> properties;
 
     // Cached look-up by name; nullptr when the class has no such property.
     const PropertyDescription* property(QByteArrayView name) const;
@@ -53,7 +37,6 @@ struct TypeDescription {
 
 private:
     friend class TypeRegistry;
-    QList<int> m_sortedByName;  // indices into properties, ordered by name
     // Made as std::shared_ptr<T>, so that a class that shares itself (enable_shared_from_this)
     // works on objects read back from storage too.
     std::function<std::shared_ptr<QObject>()> m_createObject;

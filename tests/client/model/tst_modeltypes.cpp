@@ -12,6 +12,9 @@
 #include "client/model/SmallResults.h"
 #include "client/model/Suggestions.h"
 #include "client/model/UserWithDetails.h"
+#include "client/utils/json/JsonDecoder.h"
+#include "platform/amf/AmfReader.h"
+#include "platform/amf/AmfWriter.h"
 #include "platform/amf/TypeRegistry.h"
 
 #include <QtTest>
@@ -161,6 +164,31 @@ private slots:
         QCOMPARE(counters.etag, QStringLiteral("e"));
         QCOMPARE(registry.readProperty(page, *type->property(QByteArrayView("count"))).toUInt(), 7u);
         QCOMPARE(registry.listToVariantList(registry.readProperty(page, *type->property(QByteArrayView("items")))).size(), 0);
+    }
+
+    // Stored and cached records keep an empty text empty and a null one null, and a leading
+    // U+FEFF, on the JSON road in and the AMF 3 road through the cache alike.
+    void recordTextsSurviveBothRoads() {
+        JsonTree tree = JsonTree::parse(R"({"id":7,"create":"","text":"\ufeffhello","\ufeffid":1})");
+        const Comment decoded = JsonDecoder::decodeSync<Comment>(tree);
+        QCOMPARE(decoded.id, 7u);
+        QVERIFY(!decoded.create.isNull());
+        QVERIFY(decoded.create.isEmpty());
+        QCOMPARE(decoded.text, QStringLiteral("\uFEFFhello"));
+
+        QString error;
+        const QByteArray bytes = platform::AmfWriter::encode(QVariant::fromValue(decoded), &error);
+        QVERIFY2(!bytes.isEmpty(), qPrintable(error));
+        QVariant back;
+        QVERIFY2(platform::AmfReader::decode(bytes, back, &error), qPrintable(error));
+        const Comment stored = back.value<Comment>();
+        QCOMPARE(stored, decoded);
+        QVERIFY(!stored.create.isNull());
+        QCOMPARE(stored.text.size(), 6);
+        Comment unset;
+        unset.text = QStringLiteral("x");
+        QVERIFY(platform::AmfReader::decode(platform::AmfWriter::encode(QVariant::fromValue(unset)), back));
+        QVERIFY(back.value<Comment>().create.isNull());
     }
 };
 

@@ -270,6 +270,39 @@ private slots:
         QVERIFY(!o->inner->inner);
     }
 
+    // An empty text and a null one are told apart through a round trip, on records and objects.
+    void emptyTextsStayEmpty() {
+        Side side;
+        side.text = QStringLiteral("");
+        const Side back = as<Side>(decode(encode(QVariant::fromValue(side))));
+        QVERIFY(!back.text.isNull());
+        QVERIFY(back.text.isEmpty());
+        QVERIFY(as<Side>(decode(encode(QVariant::fromValue(Side())))).text.isNull());
+
+        auto command = std::make_shared<Command>();
+        command->name = QStringLiteral("");
+        const QVariant again = decode(encode(QVariant::fromValue(command)));
+        auto* o = qobject_cast<Command*>(again.value<std::shared_ptr<QObject>>().get());
+        QVERIFY(o);
+        QVERIFY(!o->name.isNull());
+        QVERIFY(o->name.isEmpty());
+        // And the written form says so: the second writing is the first.
+        QCOMPARE(encode(again), encode(QVariant::fromValue(command)));
+    }
+
+    // A leading U+FEFF is a character of the text, in values and in member names.
+    void keepsALeadingFeff() {
+        const QString text = QStringLiteral("\uFEFFhello");
+        const QVariantMap map{{"text", text}, {QStringLiteral("\uFEFFid"), 1}, {"id", 2}};
+        const QVariantMap back = decode(encode(map)).toMap();
+        QCOMPARE(back.size(), 3);
+        QCOMPARE(back.value("text").toString().size(), 6);
+        QCOMPARE(back, map);
+        Side side;
+        side.text = text;
+        QCOMPARE(as<Side>(decode(encode(QVariant::fromValue(side)))).text, text);
+    }
+
     void objectCreatedWithConstructorDefaults() {
         // Members absent from the stream keep what the constructor gave them.
         const QVariant back = decode(hex("0A 13 0F 43 6F 6D 6D 61 6E 64 09 6E 61 6D 65 06 03 78"));

@@ -5,6 +5,7 @@
 #include "client/api/internal/ServiceDescription.h"
 #include "client/event/RemoteEvent.h"
 #include "platform/logging/Log.h"
+#include "platform/reflect/Secret.h"
 #include "platform/store/Encoding.h"
 
 #include <QJsonArray>
@@ -79,11 +80,16 @@ qint64 unixSeconds(const QDateTime& moment) {
     return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }
 
-// "{name=value, ...}" with every password masked.
+// Longer values (pictures and recordings in Base64, answer batches, reports) are cut in the log.
+constexpr qsizetype kLoggedValueChars = 200;
+
+// "{name=value, ...}" with every secret masked and long values cut.
 QString dumpParameters(const RequestParameters& params) {
     QStringList pairs;
     for (const auto& [name, value] : params)
-        pairs << name + QLatin1Char('=') + (name == kPassword ? MiraboApiImpl::MASK : value);
+        pairs << name + QLatin1Char('=')
+                     + (platform::isSecretName(name) ? platform::SECRET_MASK
+                                                     : platform::shortened(value, kLoggedValueChars));
     return QLatin1Char('{') + pairs.join(QStringLiteral(", ")) + QLatin1Char('}');
 }
 
@@ -134,7 +140,8 @@ void MiraboApiImpl::callRemoteFunction(const QString& name, TransportResponder r
     if (!m_endpoint.isEmpty())
         table.endpoint = m_endpoint;
     const CallDetails details = ServiceUtil::getCallDetails(table, name, urlParams);
-    logger()->info("Calling {0} {1} with parameters {2}", details.method, details.url, dumpParameters(params));
+    if (logger()->isInfoEnabled())
+        logger()->info("Calling {0} {1} with parameters {2}", details.method, details.url, dumpParameters(params));
 
     std::optional<AuthToken> token = m_token;
     if (name == kBinaryGet && !mayReceiveToken(details.url))

@@ -141,9 +141,6 @@ public:
     static inline const QString INCLUDE_ALL = QStringLiteral(
         "count,limit,offset,items,answers,question,id,audio,audioText,meta,lang,text,examples,image,hint,from");
 
-    // What stands for a password in the log.
-    static inline const QString MASK = QStringLiteral("*****");
-
 protected:
     // The one road of every call. The receiver is either a command's responder or the token
     // reply handling.

@@ -3,6 +3,7 @@
 #include "client/utils/json/JsonConversions.h"
 #include "client/utils/json/JsonDecodeError.h"
 #include "platform/amf/TypeRegistry.h"
+#include "platform/text/Utf8.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -58,9 +59,7 @@ struct FieldPlan {
     QByteArray name;
     QMetaType type;
     bool writable = false;
-    QMetaProperty property;
-    const QMetaObject* owner = nullptr;  // the class that declares it
-    int index = -1;                      // relative to owner
+    const platform::PropertyDescription* description = nullptr;  // of the class's shared plan
     mutable const TypePlan* plan = nullptr;
 };
 
@@ -174,9 +173,7 @@ private:
                 f.name = p.name;
                 f.type = p.type;
                 f.writable = p.writable;
-                f.property = p.metaProperty;
-                f.owner = p.metaProperty.enclosingMetaObject();
-                f.index = p.metaProperty.relativePropertyIndex();
+                f.description = &p;
                 plan.fields.push_back(std::move(f));
             }
             // A property declared again in a derived class hides the inherited one; inherited
@@ -391,7 +388,7 @@ private:
             if (!f) {
                 if (m_strict)
                     raise(QStringLiteral("Property '%1' not found in type '%2'")
-                              .arg(QString::fromUtf8(m.key()), plan.name));
+                              .arg(platform::textFromUtf8(m.key()), plan.name));
                 return true;
             }
             assign(plan, *f, m.value, gadget);
@@ -442,17 +439,7 @@ private:
     }
 
     // value points to a value of the property's type.
-    static void write(const FieldPlan& f, void* gadget, void* value) {
-        const auto call = f.owner->d.static_metacall;
-        if (call) {
-            int status = -1;
-            int flags = 0;
-            void* argv[] = {value, nullptr, &status, &flags};
-            call(reinterpret_cast<QObject*>(gadget), QMetaObject::WriteProperty, f.index, argv);
-        } else {
-            f.property.writeOnGadget(gadget, QVariant(f.type, value));
-        }
-    }
+    static void write(const FieldPlan& f, void* gadget, void* value) { f.description->write(gadget, value); }
 
     bool m_strict;
     Plans& m_plans;

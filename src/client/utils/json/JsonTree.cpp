@@ -1,6 +1,7 @@
 #include "client/utils/json/JsonTree.h"
 
 #include "client/utils/json/JsonDecodeError.h"
+#include "platform/text/Utf8.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -552,8 +553,8 @@ QString JsonNode::toString() const {
     if (m_type != Type::String)
         return {};
     if (m_ascii)
-        return QString::fromLatin1(m_chars, qsizetype(m_size));
-    return QString::fromUtf8(m_chars, qsizetype(m_size));
+        return m_size ? QString::fromLatin1(m_chars, qsizetype(m_size)) : QStringLiteral("");
+    return platform::textFromUtf8(QByteArrayView(m_chars, qsizetype(m_size)));
 }
 
 void JsonNode::append(JsonTree& tree, JsonNode* value) {
@@ -652,7 +653,7 @@ Value convert(const JsonNode* n, const Value& null) {
     case JsonNode::Type::Object: {
         Map map;
         for (const JsonNode::Member& m : n->members())
-            map.insert(QString::fromUtf8(m.key()), convert<Value, List, Map>(m.value, null));
+            map.insert(platform::textFromUtf8(m.key()), convert<Value, List, Map>(m.value, null));
         return Value(map);
     }
     }
@@ -686,7 +687,7 @@ QByteArray JsonNode::toJson() const {
                     out += ',';
                 first = false;
                 // Qt writes a string as JSON text inside an array; take the element back out.
-                const QByteArray key = QJsonDocument(QJsonArray{QString::fromUtf8(m.key())})
+                const QByteArray key = QJsonDocument(QJsonArray{platform::textFromUtf8(m.key())})
                                            .toJson(QJsonDocument::Compact);
                 out += key.mid(1, key.size() - 2);
                 out += ':';

@@ -372,6 +372,24 @@ private slots:
         QVERIFY(log->messages(LogLevel::Info).join('\n').contains("password=*****"));
     }
 
+    // A recording goes out whole, but its log line names only its start and its length.
+    void longParametersAreCutInTheLog() {
+        auto api = makeApi();
+        auto r = responder();
+        const QByteArray recording(30000, 'r');
+        api->speechToText(r, recording, "pl", "wav");
+        QTRY_COMPARE(r->answers(), 1);
+        const RecordedRequest request = requestsTo("/api/enrich/speechToText").value(0);
+        QCOMPARE(request.form().queryItemValue("content").size(), 40000);  // Base64 of 30000 bytes
+        QString line;
+        for (const QString& l : log->messages(LogLevel::Info))
+            if (l.contains("content="))
+                line = l;
+        QVERIFY2(line.contains("... (40000 characters)"), qPrintable(line));
+        QVERIFY(line.size() < 600);
+        QVERIFY(line.contains("lang=pl"));
+    }
+
     void gzippedTokenReplyIsUnpacked() {
         auto api = makeApi();
         tokenReplies.push_back(ScriptedReply::json(tokenReply(86400)).gzipped());

@@ -1,5 +1,6 @@
 #include "client/utils/json/JsonDecodeError.h"
 #include "client/utils/json/JsonTree.h"
+#include "client/utils/json/ReplyRoadCheck.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -149,6 +150,41 @@ private slots:
                  tree.root()->toJsonValue());
         QCOMPARE(JsonTree::fromJsonValue(tree.root()->toJsonValue()).root()->toJsonValue(),
                  tree.root()->toJsonValue());
+    }
+
+    // A leading U+FEFF is part of a text and of a key, not a byte-order mark.
+    void keepsALeadingFeffInTextsAndKeys() {
+        const QByteArray text = R"({"text":"\ufeffhello","\ufeffid":1,"id":2})";
+        JsonTree tree = JsonTree::parse(text);
+        QCOMPARE(tree.root()->value("text")->toString().size(), 6);
+        QCOMPARE(tree.root()->value("text")->toString(), QStringLiteral("\uFEFFhello"));
+        QCOMPARE(tree.root()->size(), 3);
+        const QVariantMap map = tree.root()->toVariant().toMap();
+        QCOMPARE(map.size(), 3);
+        QCOMPARE(map.value(QStringLiteral("\uFEFFid")), QVariant(1.0));
+        QCOMPARE(tree.root()->toJsonValue().toObject().size(), 3);
+        // Written and read again: the same three keys, the same text.
+        const QByteArray written = tree.root()->toJson();
+        JsonTree again = JsonTree::parse(written);
+        QCOMPARE(again.root()->size(), 3);
+        QCOMPARE(again.root()->toJson(), written);
+        QCOMPARE(again.root()->value("text")->toString().size(), 6);
+    }
+
+    // Inputs the fuzz target once found faults with.
+    void fuzzRegressions_data() {
+        QTest::addColumn<QString>("path");
+        const QString dir = QFINDTESTDATA("fuzz-regressions");
+        QVERIFY(!dir.isEmpty());
+        for (const QString& f : QDir(dir).entryList(QDir::Files))
+            QTest::newRow(qPrintable(f)) << QDir(dir).filePath(f);
+    }
+    void fuzzRegressions() {
+        QFETCH(QString, path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray fault = replyroad::fault(f.readAll());
+        QVERIFY2(fault.isEmpty(), fault.constData());
     }
 
     void variants() {

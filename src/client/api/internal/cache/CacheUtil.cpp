@@ -6,6 +6,8 @@
 #include "client/api/internal/cache/CacheFactory.h"
 #include "platform/amf/TypeRegistry.h"
 #include "platform/logging/Log.h"
+#include "platform/reflect/ClassPlan.h"
+#include "platform/reflect/Secret.h"
 #include "platform/store/Encoding.h"
 #include "platform/store/FileStore.h"
 
@@ -28,37 +30,30 @@ const platform::LoggerPtr& logger() {
     return log;
 }
 
-bool isSecretName(QStringView name) { return name.contains(u"password", Qt::CaseInsensitive); }
+using platform::PropertyDescription;
 
-struct KeyProperty {
-    QMetaProperty property;
-    bool secret = false;
-};
-
-// The properties that make up a class's key text, by name; looked up once per class.
-const QList<KeyProperty>& keyProperties(const QMetaObject* meta, bool isObject) {
-    static QHash<const QMetaObject*, QList<KeyProperty>> known;
+// The properties that make up a class's key text, in ascending order of name; picked once per
+// class from its shared plan.
+const QList<const PropertyDescription*>& keyProperties(const QMetaObject* meta) {
+    static QHash<const QMetaObject*, QList<const PropertyDescription*>> known;
     if (auto it = known.constFind(meta); it != known.cend())
         return *it;
     const bool download = CacheUtil::isA(*meta, u"BinaryDataCommand");
     const bool today = CacheUtil::className(*meta) == u"GetFlashcardsForToday";
-    QList<KeyProperty> list;
-    const int first = isObject ? QObject::staticMetaObject.propertyCount() : 0;
-    for (int i = first; i < meta->propertyCount(); ++i) {
-        const QMetaProperty p = meta->property(i);
-        const QLatin1StringView name(p.name());
+    const platform::ClassPlan& plan = platform::ClassPlan::of(*meta);
+    QList<const PropertyDescription*> list;
+    for (int index : plan.sortedByName()) {
+        const PropertyDescription& p = plan.properties()[index];
+        const QLatin1StringView name(p.name);
         // Members that belong to the running object only (STORED false) are no part of it.
-        if (!p.isReadable() || !p.isStored() || name == "imageSize")
+        if (!p.readable || !p.stored || name == "imageSize")
             continue;
         if (download && name == "resultEventType")
             continue;
         if (today && (name == "limit" || name == "offset"))
             continue;
-        list.append({p, isSecretName(QString(name))});
+        list.append(&p);
     }
-    std::sort(list.begin(), list.end(), [](const KeyProperty& a, const KeyProperty& b) {
-        return qstrcmp(a.property.name(), b.property.name()) < 0;
-    });
     return *known.insert(meta, list);
 }
 
@@ -78,8 +73,7 @@ public:
         }
         m_inProgress.insert(object);
         const QMetaObject* meta = object->metaObject();
-        members(meta->className(), keyProperties(meta, true),
-                [&](const QMetaProperty& p) { return p.read(object); });
+        members(meta->className(), keyProperties(meta), static_cast<const void*>(object));
         m_inProgress.remove(object);
     }
 
@@ -191,10 +185,10 @@ public:
 private:
     static constexpr int kMaxDepth = 32;
 
-    void member(const KeyProperty& p, const QVariant& v, bool firstMember) {
+    void member(const PropertyDescription& p, const QVariant& v, bool firstMember) {
         if (!firstMember)
             m_out += u',';
-        m_out += QLatin1StringView(p.property.name());
+        m_out += QLatin1StringView(p.name);
         m_out += u'=';
         secretOr(p.secret, v);
     }
@@ -221,18 +215,17 @@ private:
         --m_depth;
     }
 
-    template <typename Read>
-    void members(const char* className, const QList<KeyProperty>& properties, Read&& read) {
+    // object is the gadget's address or the QObject.
+    void members(const char* className, const QList<const PropertyDescription*>& properties, const void* object) {
         nested(QString(QLatin1StringView(className) + u'{'), u'}', [&] {
-            for (qsizetype i = 0; i < properties.size(); ++i)
-                member(properties[i], read(properties[i].property), i == 0);
+            for (qsizetype i = 0; i < properties.size(); ++i) {
+                const PropertyDescription& p = *properties[i];
+                member(p, p.value(object), i == 0);
+            }
         });
     }
 
-    void gadget(const QMetaObject* meta, const void* data) {
-        members(meta->className(), keyProperties(meta, false),
-                [&](const QMetaProperty& p) { return p.readOnGadget(data); });
-    }
+    void gadget(const QMetaObject* meta, const void* data) { members(meta->className(), keyProperties(meta), data); }
 
     void list(const QVariantList& items) {
         nested(u"[", u']', [&] {
@@ -251,7 +244,7 @@ private:
                     m_out += u',';
                 text(it.key());
                 m_out += u':';
-                secretOr(isSecretName(it.key()), it.value());
+                secretOr(platform::isSecretName(it.key()), it.value());
             }
         });
     }

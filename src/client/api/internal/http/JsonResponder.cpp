@@ -9,6 +9,7 @@
 #include "client/model/SmallResults.h"
 #include "client/utils/json/JsonDecoder.h"
 #include "platform/logging/Log.h"
+#include "platform/reflect/Secret.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -32,16 +33,13 @@ QByteArray withoutByteOrderMark(QByteArray text) {
 
 QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-// The fault event as a log line, with every credential masked: an Authorization header and any
-// password parameter or key.
+// The fault event as a log line, with every secret masked: secret headers and any secret
+// parameter or key in the texts.
 QString maskedDump(const RpcFaultEvent& event) {
-    static const QString mask = QStringLiteral("*****");
     QStringList headers;
-    for (auto it = event.headers.cbegin(); it != event.headers.cend(); ++it) {
-        const bool secret = it.key().compare(QLatin1String("Authorization"), Qt::CaseInsensitive) == 0
-                            || it.key().contains(QLatin1String("password"), Qt::CaseInsensitive);
-        headers << it.key() + QLatin1Char('=') + (secret ? mask : it.value().toString());
-    }
+    for (auto it = event.headers.cbegin(); it != event.headers.cend(); ++it)
+        headers << it.key() + QLatin1Char('=')
+                       + (platform::isSecretName(it.key()) ? platform::SECRET_MASK : it.value().toString());
     const QVariant& content = event.fault.content;
     const QString contentText = content.metaType() == QMetaType::fromType<QByteArray>()
                                     ? QStringLiteral("<%1 bytes>").arg(content.toByteArray().size())
@@ -51,11 +49,7 @@ QString maskedDump(const RpcFaultEvent& event) {
                        .arg(QString::number(event.statusCode), event.fault.faultCode, event.fault.faultString,
                             event.fault.faultDetail, event.fault.rootCause, contentText,
                             headers.join(QLatin1String(", ")));
-    static const QRegularExpression passwordParameter(
-        QStringLiteral("(password[^=&\\s\"':]*[\"']?\\s*[=:]\\s*[\"']?)[^&\\s\"',}]*"),
-        QRegularExpression::CaseInsensitiveOption);
-    dump.replace(passwordParameter, QStringLiteral("\\1") + mask);
-    return dump;
+    return platform::maskSecretsInText(dump);
 }
 
 } // namespace

@@ -1,0 +1,171 @@
+#include "platform/reflect/ClassPlan.h"
+
+#include "platform/reflect/Secret.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QObject>
+
+#include <algorithm>
+#include <deque>
+
+namespace platform {
+
+Q_LOGGING_CATEGORY(lcClassPlan, "platform.reflect.ClassPlan")
+
+namespace {
+
+int compareName(const QByteArray& a, QByteArrayView b) { return QByteArrayView(a).compare(b); }
+
+int compareName(const QByteArray& a, QStringView b) {
+    // Property names are ASCII, so Latin-1 and UTF-16 order agree with byte order.
+    return -b.compare(QLatin1StringView(a));
+}
+
+template <typename Key>
+const PropertyDescription* findProperty(const QList<PropertyDescription>& properties,
+                                        const QList<int>& sortedByName, Key name) {
+    // The last of equal names is the most derived declaration.
+    auto it = std::upper_bound(sortedByName.begin(), sortedByName.end(), name, [&](Key key, int index) {
+        return compareName(properties[index].name, key) > 0;
+    });
+    if (it == sortedByName.begin() || compareName(properties[*(it - 1)].name, name) != 0)
+        return nullptr;
+    return &properties[*(it - 1)];
+}
+
+bool isQObjectClass(const QMetaObject& meta) {
+    for (const QMetaObject* m = &meta; m; m = m->superClass())
+        if (m == &QObject::staticMetaObject)
+            return true;
+    return false;
+}
+
+} // namespace
+
+ClassPlan::ClassPlan(const QMetaObject& metaObject)
+    : m_metaObject(&metaObject), m_isQObject(isQObjectClass(metaObject)) {
+    const auto accessOf = [this](const QMetaProperty& p) {
+        PropertyDescription::Access a;
+        a.owner = p.enclosingMetaObject();
+        a.relativeIndex = p.relativePropertyIndex();
+        a.property = p;
+        a.isQObject = m_isQObject;
+        a.isText = p.metaType() == QMetaType::fromType<QString>();
+        return a;
+    };
+    const int first = m_isQObject ? QObject::staticMetaObject.propertyCount() : 0;
+    for (int i = first; i < metaObject.propertyCount(); ++i) {
+        const QMetaProperty p = metaObject.property(i);
+        PropertyDescription prop;
+        prop.name = p.name();
+        prop.type = p.metaType();
+        prop.writable = p.isWritable();
+        prop.readable = p.isReadable();
+        prop.stored = p.isStored();
+        prop.secret = isSecretName(QByteArrayView(prop.name));
+        prop.index = i;
+        prop.metaProperty = p;
+        prop.storeProperty = p;
+        prop.m_access = accessOf(p);
+        prop.m_storeAccess = prop.m_access;
+        m_properties.append(prop);
+    }
+    for (int i = 0; i < metaObject.classInfoCount(); ++i) {
+        const QMetaClassInfo info = metaObject.classInfo(i);
+        const QByteArrayView key(info.name());
+        if (!key.startsWith("store:"))
+            continue;
+        const int standIn = metaObject.indexOfProperty(info.value());
+        auto member = std::find_if(m_properties.begin(), m_properties.end(), [&](const PropertyDescription& p) {
+            return QByteArrayView(p.name) == key.sliced(6);
+        });
+        if (member == m_properties.end() || standIn < 0 || metaObject.property(standIn).metaType() != member->type) {
+            qCWarning(lcClassPlan) << "class" << metaObject.className()
+                                   << "names a stand-in that does not fit:" << info.name();
+            continue;
+        }
+        member->storeProperty = metaObject.property(standIn);
+        member->m_storeAccess = accessOf(member->storeProperty);
+    }
+    m_sortedByName.resize(m_properties.size());
+    for (int i = 0; i < m_properties.size(); ++i)
+        m_sortedByName[i] = i;
+    std::stable_sort(m_sortedByName.begin(), m_sortedByName.end(),
+                     [&](int a, int b) { return m_properties[a].name < m_properties[b].name; });
+}
+
+const ClassPlan& ClassPlan::of(const QMetaObject& metaObject) {
+    static std::deque<ClassPlan> plans;  // stable addresses
+    static QHash<const QMetaObject*, const ClassPlan*> byMetaObject;
+    if (const ClassPlan* known = byMetaObject.value(&metaObject))
+        return *known;
+    const ClassPlan& plan = plans.emplace_back(metaObject);
+    byMetaObject.insert(&metaObject, &plan);
+    return plan;
+}
+
+const PropertyDescription* ClassPlan::property(QByteArrayView name) const {
+    return findProperty(m_properties, m_sortedByName, name);
+}
+
+const PropertyDescription* ClassPlan::property(QStringView name) const {
+    return findProperty(m_properties, m_sortedByName, name);
+}
+
+void PropertyDescription::write(const Access& a, void* object, void* value) {
+    const auto call = a.owner ? a.owner->d.static_metacall : nullptr;
+    const auto writeOnce = [&](void* v) {
+        if (call) {
+            int status = -1;
+            int flags = 0;
+            void* argv[] = {v, nullptr, &status, &flags};
+            call(static_cast<QObject*>(object), QMetaObject::WriteProperty, a.relativeIndex, argv);
+        } else if (a.isQObject) {
+            a.property.write(static_cast<QObject*>(object), QVariant(a.property.metaType(), v));
+        } else {
+            a.property.writeOnGadget(object, QVariant(a.property.metaType(), v));
+        }
+    };
+    writeOnce(value);
+    if (!a.isText)
+        return;
+    const QString& text = *static_cast<const QString*>(value);
+    if (!text.isEmpty())
+        return;
+    QString now;
+    read(a, object, &now);
+    if (now.isNull() == text.isNull())
+        return;
+    // A member that compares before it assigns kept the other empty text: make it differ first.
+    QString other(1, QLatin1Char(' '));
+    writeOnce(&other);
+    writeOnce(value);
+}
+
+void PropertyDescription::read(const Access& a, const void* object, void* value) {
+    const auto call = a.owner ? a.owner->d.static_metacall : nullptr;
+    if (call) {
+        void* argv[] = {value, nullptr};
+        call(static_cast<QObject*>(const_cast<void*>(object)), QMetaObject::ReadProperty, a.relativeIndex, argv);
+        return;
+    }
+    const QVariant v = a.isQObject ? a.property.read(static_cast<const QObject*>(object))
+                                   : a.property.readOnGadget(object);
+    a.property.metaType().destruct(value);
+    a.property.metaType().construct(value, v.constData());
+}
+
+QVariant PropertyDescription::value(const Access& a, const void* object) {
+    const QMetaType type = a.property.metaType();
+    if (type == QMetaType::fromType<QVariant>()) {
+        QVariant v;
+        read(a, object, &v);
+        return v;
+    }
+    QVariant v(type);
+    read(a, object, v.data());
+    return v;
+}
+
+} // namespace platform

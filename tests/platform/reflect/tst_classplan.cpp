@@ -1,0 +1,184 @@
+#include "platform/reflect/ClassPlan.h"
+#include "platform/reflect/Secret.h"
+#include "platform/text/Utf8.h"
+
+#include <QObject>
+#include <QtTest>
+
+using namespace platform;
+
+namespace plantest {
+
+struct Base {
+    Q_GADGET
+    Q_PROPERTY(int id MEMBER id)
+    Q_PROPERTY(QString text MEMBER text)
+public:
+    int id = 0;
+    QString text;
+};
+
+struct Derived : Base {
+    Q_GADGET
+    Q_PROPERTY(QString text READ upper WRITE setUpper)  // declared again
+    Q_PROPERTY(QString userPassword MEMBER userPassword)
+public:
+    QString upper() const { return text.toUpper(); }
+    void setUpper(const QString& t) { text = t.toLower(); }
+    QString userPassword;
+};
+
+class Holder : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString note READ note WRITE setNote)
+    Q_PROPERTY(QString authToken MEMBER authToken)
+public:
+    QString note() const { return m_note; }
+    void setNote(const QString& n) { m_note = n; }
+    QString name;
+    QString authToken;
+    QString m_note;
+};
+
+} // namespace plantest
+
+using namespace plantest;
+
+class TestClassPlan : public QObject {
+    Q_OBJECT
+private slots:
+    void propertiesInDeclarationOrder() {
+        const ClassPlan& plan = ClassPlan::of(Derived::staticMetaObject);
+        QCOMPARE(&plan, &ClassPlan::of(Derived::staticMetaObject));  // made once
+        QStringList names;
+        for (const PropertyDescription& p : plan.properties())
+            names << QString::fromLatin1(p.name);
+        QCOMPARE(names, QStringList({"id", "text", "text", "userPassword"}));
+        QVERIFY(!plan.isQObject());
+        // The derived declaration is the one a name finds.
+        const PropertyDescription* text = plan.property(QByteArrayView("text"));
+        QVERIFY(text);
+        QCOMPARE(text->metaProperty.enclosingMetaObject(), &Derived::staticMetaObject);
+        QCOMPARE(plan.property(QStringView(u"text")), text);
+        QVERIFY(!plan.property(QByteArrayView("missing")));
+        QVERIFY(plan.property(QByteArrayView("userPassword"))->secret);
+        QVERIFY(!plan.property(QByteArrayView("id"))->secret);
+    }
+
+    void objectsLeaveOutObjectName() {
+        const ClassPlan& plan = ClassPlan::of(Holder::staticMetaObject);
+        QVERIFY(plan.isQObject());
+        QCOMPARE(plan.properties().size(), 3);
+        QVERIFY(!plan.property(QByteArrayView("objectName")));
+        QVERIFY(plan.property(QByteArrayView("authToken"))->secret);
+    }
+
+    void directReadAndWrite() {
+        Derived d;
+        const ClassPlan& plan = ClassPlan::of(Derived::staticMetaObject);
+        int id = 42;
+        plan.property(QByteArrayView("id"))->write(&d, &id);
+        QString text = QStringLiteral("Hello");
+        plan.property(QByteArrayView("text"))->write(&d, &text);  // through the derived setter
+        QCOMPARE(d.id, 42);
+        QCOMPARE(d.text, QString("hello"));
+        QCOMPARE(plan.property(QByteArrayView("text"))->value(&d), QVariant(QString("HELLO")));
+        QCOMPARE(plan.properties().at(1).value(&d), QVariant(QString("hello")));  // the base's member
+    }
+
+    // A member compares before it assigns, and a null text equals the empty one: the empty text
+    // must still arrive as empty, on records and on objects.
+    void emptyTextStaysEmpty() {
+        Base b;
+        QVERIFY(b.text.isNull());
+        QString empty = QStringLiteral("");
+        ClassPlan::of(Base::staticMetaObject).property(QByteArrayView("text"))->write(&b, &empty);
+        QVERIFY(!b.text.isNull());
+        QVERIFY(b.text.isEmpty());
+
+        Holder h;
+        const ClassPlan& plan = ClassPlan::of(Holder::staticMetaObject);
+        for (const char* name : {"name", "note"}) {
+            plan.property(QByteArrayView(name))->write(static_cast<QObject*>(&h), &empty);
+            const QVariant v = plan.property(QByteArrayView(name))->value(static_cast<QObject*>(&h));
+            QVERIFY2(!v.toString().isNull(), name);
+            QVERIFY(v.toString().isEmpty());
+        }
+        // A null text written stays null.
+        QString null;
+        plan.property(QByteArrayView("name"))->write(static_cast<QObject*>(&h), &null);
+        QVERIFY(h.name.isNull());
+    }
+
+    void secretNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("secret");
+        QTest::newRow("password") << "password" << true;
+        QTest::newRow("verifyPassword") << "verifyPassword" << true;
+        QTest::newRow("PASSWORD") << "PASSWORD" << true;
+        QTest::newRow("token") << "token" << true;
+        QTest::newRow("refresh_token") << "refresh_token" << true;
+        QTest::newRow("clientSecret") << "clientSecret" << true;
+        QTest::newRow("credentials") << "credentials" << true;
+        QTest::newRow("Authorization") << "Authorization" << true;
+        QTest::newRow("author") << "author" << false;
+        QTest::newRow("login") << "login" << false;
+        QTest::newRow("text") << "text" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void secretNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, secret);
+        QCOMPARE(isSecretName(QStringView(name)), secret);
+        QCOMPARE(isSecretName(QByteArrayView(name.toLatin1())), secret);
+    }
+
+    void secretsMaskedInText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("query") << "login=anna&password=s3cr3t&x=1" << "login=anna&password=*****&x=1";
+        QTest::newRow("json") << "{\"user\":\"anna\",\"newPassword\":\"p \\\" w\",\"n\":1}"
+                              << "{\"user\":\"anna\",\"newPassword\":\"*****\",\"n\":1}";
+        QTest::newRow("header") << "Authorization: Bearer abc.def" << "Authorization: *****";
+        QTest::newRow("token pair") << "token=abc123, next" << "token=*****, next";
+        QTest::newRow("nothing secret") << "author=anna&text=hi" << "author=anna&text=hi";
+    }
+    void secretsMaskedInText() {
+        QFETCH(QString, text);
+        QFETCH(QString, masked);
+        QCOMPARE(maskSecretsInText(text), masked);
+    }
+
+    void shortenedValues() {
+        QCOMPARE(shortened("abc", 3), QString("abc"));
+        QCOMPARE(shortened(QString(500, 'x'), 10), QString(10, 'x') + "... (500 characters)");
+        // Never half of a character outside the basic plane.
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
+        QCOMPARE(shortened(emoji, 3).left(2), emoji.left(2));
+        QVERIFY(!shortened(emoji, 3).at(2).isSurrogate());
+    }
+
+    void utf8KeepsEveryCharacter_data() {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("leading mark") << QByteArray("\xEF\xBB\xBFhello") << QStringLiteral("\uFEFFhello");
+        QTest::newRow("only the mark") << QByteArray("\xEF\xBB\xBF") << QStringLiteral("\uFEFF");
+        QTest::newRow("two marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") << QStringLiteral("\uFEFF\uFEFF");
+        QTest::newRow("inner mark") << QByteArray("a\xEF\xBB\xBF") << QStringLiteral("a\uFEFF");
+        QTest::newRow("plain") << QByteArray("za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87") << QStringLiteral("zażółć");
+        QTest::newRow("bad byte") << QByteArray("a\xFF") << QStringLiteral("a\uFFFD");
+    }
+    void utf8KeepsEveryCharacter() {
+        QFETCH(QByteArray, utf8);
+        QFETCH(QString, text);
+        QCOMPARE(textFromUtf8(utf8), text);
+    }
+    void utf8EmptyIsNotNull() {
+        QVERIFY(!textFromUtf8(QByteArrayView("")).isNull());
+        QVERIFY(textFromUtf8(QByteArrayView("")).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClassPlan)
+#include "tst_classplan.moc"
