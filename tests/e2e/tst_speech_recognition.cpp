@@ -6,7 +6,7 @@
 #include "app/globals/QuarnContext.h"
 #include "app/globals/QuarnSettings.h"
 #include "client/api/Mirabo.h"
-#include "client/api/internal/http/NetworkAccess.h"
+#include "client/api/NetworkAccess.h"
 #include "client/model/ModelTypes.h"
 #include "platform/store/StorageLocation.h"
 #include "app/comps/speech/SpeechFakes.h"

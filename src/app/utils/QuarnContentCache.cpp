@@ -4,7 +4,7 @@
 #include "app/utils/ContextUtils.h"
 #include "app/utils/NetworkAccess.h"
 #include "client/api/call/LoadImage.h"
-#include "client/api/internal/cache/ResponseCache.h"
+#include "client/api/ResponseCache.h"
 #include "client/model/BinaryData.h"
 #include "platform/logging/Log.h"
 

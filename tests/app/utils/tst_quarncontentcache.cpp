@@ -4,7 +4,7 @@
 
 #include "app/utils/ContextUtils.h"
 #include "client/api/call/LoadImage.h"
-#include "client/api/internal/cache/ResponseCache.h"
+#include "client/api/ResponseCache.h"
 #include "client/model/BinaryData.h"
 #include "client/model/ModelTypes.h"
 #include "support/ScriptedHttpServer.h"

@@ -1,5 +1,7 @@
 #include "app/comps/speech/MicCallout.h"
 
+#include "app/comps/speech/MicCalloutView.h"
+
 namespace app {
 
 MicCallout::MicCallout(QObject* parent) : QObject(parent) {
@@ -15,6 +17,8 @@ void MicCallout::open(QWidget* owner, bool modal) {
     m_modal = modal;
     m_state = State::Recording;
     m_open = true;
+    if (owner)
+        m_view = std::make_unique<MicCalloutView>(*this, owner);
     emit opened();
     emit changed();
 }
@@ -24,6 +28,8 @@ void MicCallout::close() {
     if (!m_open)
         return;
     m_open = false;
+    if (m_view)
+        m_view.release()->deleteLater(); // a close may come from the view's own press
     emit closed();
 }
 

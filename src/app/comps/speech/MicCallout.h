@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 namespace app {
 
 // The small round pop-up of one dictation: the microphone lit by the sound level while
@@ -27,6 +29,8 @@ public:
     bool isOpen() const { return m_open; }
     bool isModal() const { return m_modal; }
     QWidget* owner() const { return m_owner; }
+    // The pop-up on screen; none when opened without an owner.
+    QWidget* view() const { return m_view.get(); }
 
     State state() const { return m_state; }
     bool recording() const { return m_state == State::Recording; }
@@ -59,6 +63,7 @@ private:
     bool m_modal = false;
     QPointer<QWidget> m_owner;
     QTimer m_closeTimer;
+    std::unique_ptr<QWidget> m_view; // on screen while open with an owner
 };
 
 } // namespace app
