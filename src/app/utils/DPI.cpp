@@ -1,21 +1,12 @@
 #include "app/utils/DPI.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "platform/ui/DeviceProfile.h"
 
 #include <cmath>
 
 namespace app {
 
-int DPI::classify(double reportedDpi) {
-    // The nearest class; a DPI halfway between two classes takes the lower one (200 is a 160
-    // screen, 280 a 240 one).
-    for (size_t i = 0; i + 1 < CLASSES.size(); ++i) {
-        if (reportedDpi <= (CLASSES[i] + CLASSES[i + 1]) / 2.0)
-            return CLASSES[i];
-    }
-    return CLASSES.back();
-}
+int DPI::classify(double reportedDpi) { return platform::ui::Density::classOf(reportedDpi); }
 
 double DPI::diagonalInches(const Screen& screen) {
     if (screen.reportedDpi <= 0)
@@ -45,9 +36,12 @@ int DPI::densityClass(int screenClass, const Screen& screen) {
 int DPI::runtimeDPI() { return densityClass(currentScreen()); }
 
 DPI::Screen DPI::currentScreen() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        return {screen->size(), screen->logicalDotsPerInch()};
-    return {QSize(480, 800), 240};
+    const auto& profile = platform::ui::DeviceProfile::current();
+    return {profile.resolution, profile.dpi};
+}
+
+void DPI::install() {
+    platform::ui::Density::setProvider([] { return runtimeDPI(); });
 }
 
 } // namespace app

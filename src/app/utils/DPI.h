@@ -24,7 +24,7 @@ public:
     // The density class of the current screen (the device profile), by densityClass().
     static int runtimeDPI();
 
-    // The class of a reported DPI: the nearest class, halfway points going to the lower one.
+    // The kit's classification of a reported DPI into the six classes.
     static int classify(double reportedDpi);
     static double diagonalInches(const Screen& screen);
     // The rule itself: the screen's class, raised on a large screen (120 goes straight to 240;
@@ -32,8 +32,10 @@ public:
     static int densityClass(const Screen& screen);
     static int densityClass(int screenClass, const Screen& screen);
 
-    // The screen the application runs on.
+    // The screen the application runs on: the device profile's.
     static Screen currentScreen();
+    // Makes this the application density that the kit and the skins read.
+    static void install();
 };
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "app/utils/SizeUtil.h"
 
 #include "app/utils/DPI.h"
+#include "platform/ui/DeviceProfile.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -68,7 +69,8 @@ const SizeUtil::Metrics& SizeUtil::metrics() {
     return fixed;
 }
 
-int SizeUtil::applicationDPI() { return DPI::runtimeDPI(); }
+// The kit's application density, which DPI::install() makes the runtime density class.
+int SizeUtil::applicationDPI() { return platform::ui::Density::application(); }
 
 int SizeUtil::logoPaddingFor(int density) {
     switch (density) {

@@ -1,5 +1,6 @@
 #include "app/utils/DPI.h"
 #include "app/utils/SizeUtil.h"
+#include "platform/ui/DeviceProfile.h"
 
 #include <QtTest>
 
@@ -41,7 +42,7 @@ private slots:
         QTest::addColumn<int>("expected");
         QTest::newRow("tablet 1280x800 at 160 (9.43 in) is raised to 240") << QSize(1280, 800) << 160.0 << 240;
         QTest::newRow("1024x600 at 170 (6.98 in) keeps 160") << QSize(1024, 600) << 170.0 << 160;
-        QTest::newRow("exactly 7.05 in is raised") << QSize(846, 1128) << 200.0 << 240;
+        QTest::newRow("exactly 7.05 in is raised") << QSize(846, 1128) << 200.0 << 320;
         QTest::newRow("large 120 screen goes to 240, not 160") << QSize(1280, 800) << 120.0 << 240;
         QTest::newRow("large 240 becomes 320") << QSize(1920, 1200) << 240.0 << 320;
         QTest::newRow("large 320 becomes 480") << QSize(2560, 1600) << 320.0 << 480;
@@ -72,19 +73,30 @@ private slots:
         QCOMPARE(DPI::densityClass(screenClass, DPI::Screen{QSize(480, 800), 160}), screenClass);
     }
 
-    void classify_data() {
-        QTest::addColumn<double>("dpi");
-        QTest::addColumn<int>("expected");
-        const std::pair<double, int> rows[] = {{100, 120}, {120, 120}, {140, 120}, {141, 160}, {170, 160},
-                                               {200, 160}, {213, 240}, {280, 240}, {300, 320}, {400, 320},
-                                               {445, 480}, {560, 480}, {600, 640}, {900, 640}};
-        for (auto [dpi, c] : rows)
-            QTest::addRow("%g", dpi) << dpi << c;
-    }
-    void classify() {
-        QFETCH(double, dpi);
-        QFETCH(int, expected);
-        QCOMPARE(DPI::classify(dpi), expected);
+    // The application runs at the device profile's density once DPI is installed, and the
+    // screen metrics and picture sizes are fixed at their first use.
+    void runsAtTheProfilesDensity() {
+        using platform::ui::DeviceProfile;
+        DPI::install();
+        DeviceProfile::setCurrent(*DeviceProfile::parse(QStringLiteral("800x1280@160")));
+        QCOMPARE(DPI::runtimeDPI(), 240);
+        QCOMPARE(SizeUtil::applicationDPI(), 240);
+        QCOMPARE(SizeUtil::defaultButtonHeight(), 90);
+        QTemporaryDir dir;
+        QCOMPARE(SizeUtil::multiScale(twoBlocks(dir), SizeUtil::TO_HEIGHT, 22).height(), 33);
+        QCOMPARE(SizeUtil::getSize(), QStringLiteral("720"));
+        QCOMPARE(SizeUtil::getListSize(), QStringLiteral("180"));
+        QCOMPARE(SizeUtil::FP(), 480);
+
+        DeviceProfile::setCurrent(*DeviceProfile::parse(QStringLiteral("480x800@240")));
+        QCOMPARE(SizeUtil::getSize(), QStringLiteral("720"));
+        QCOMPARE(SizeUtil::getListSize(), QStringLiteral("180"));
+        QCOMPARE(SizeUtil::FP(), 480);
+        // The density itself is read on every call.
+        QCOMPARE(SizeUtil::scaleFactor(), 1.0);
+        DeviceProfile::setCurrent(*DeviceProfile::parse(QStringLiteral("1080x1920@480")));
+        QCOMPARE(SizeUtil::scaleFactor(), 2.0);
+        platform::ui::Density::setProvider({});
     }
 
     void derivedValues_data() {

@@ -1,0 +1,89 @@
+#include "app/skins/BorderlessTransparentNavigationButtonSkin.h"
+
+#include "app/globals/BrandProperties.h"
+#include "app/skins/SkinPictures.h"
+#include "platform/ui/DeviceProfile.h"
+#include "platform/ui/Draw.h"
+
+#include <QFontMetrics>
+
+#include <cmath>
+
+namespace app {
+
+using namespace platform::ui;
+
+BorderlessTransparentNavigationButtonSkin::BorderlessTransparentNavigationButtonSkin()
+    : BorderlessTransparentNavigationButtonSkin(skins::NavigationButtonMetrics::forDensity(Density::application())) {}
+
+BorderlessTransparentNavigationButtonSkin::BorderlessTransparentNavigationButtonSkin(
+    const skins::NavigationButtonMetrics& metrics)
+    : m_metrics(metrics), m_density(Density::application()) {}
+
+MenuBorderlessTransparentNavigationButtonSkin::MenuBorderlessTransparentNavigationButtonSkin()
+    : BorderlessTransparentNavigationButtonSkin(skins::NavigationButtonMetrics::menuForDensity(
+          Density::application(), int(BrandProperties::BORDERLESS_SCALE))) {}
+
+QString BorderlessTransparentNavigationButtonSkin::borderPicture(const QString& state, bool iosButtonStyle) {
+    const bool down = state.startsWith(QStringLiteral("down"));
+    return down && !iosButtonStyle ? QStringLiteral("nav_button_down.svg") : QStringLiteral("nav_button_up.svg");
+}
+
+qreal BorderlessTransparentNavigationButtonSkin::opacityFor(const QString& state, bool iosButtonStyle) {
+    return iosButtonStyle && state.startsWith(QStringLiteral("down")) ? 0.5 : 1.0;
+}
+
+void BorderlessTransparentNavigationButtonSkin::attached() {
+    host()->setDrawOpacity(opacityFor(host()->state(), BrandProperties::IOS_ACTIONBAR_BUTTON_STYLE()));
+}
+
+void BorderlessTransparentNavigationButtonSkin::detached() { host()->setDrawOpacity(1); }
+
+void BorderlessTransparentNavigationButtonSkin::stateChanged(const QString&, const QString& to) {
+    // Only the iOS style touches the opacity; a disabled button is not dimmed.
+    if (BrandProperties::IOS_ACTIONBAR_BUTTON_STYLE())
+        host()->setDrawOpacity(opacityFor(to, true));
+}
+
+QSize BorderlessTransparentNavigationButtonSkin::measure() const {
+    const Button* b = host();
+    const QFontMetrics fm(styles().font());
+    int w = b->text().isEmpty() ? 0 : fm.horizontalAdvance(b->text());
+    int h = b->text().isEmpty() ? 0 : fm.height();
+    if (!b->icon().isNull()) {
+        const QSize icon = b->icon().deviceIndependentSize().toSize();
+        w += icon.width() + (b->text().isEmpty() ? 0 : int(styles().scaled(QStringLiteral("gap"), 7)));
+        h = qMax(h, icon.height());
+    }
+    const auto& m = m_metrics;
+    return QSize(qMax(m.defaultWidth, w + m.paddingLeft + m.paddingRight),
+                 qMax(m.defaultHeight, h + m.paddingTop + m.paddingBottom));
+}
+
+void BorderlessTransparentNavigationButtonSkin::paint(QPainter& p) {
+    const Button* b = host();
+    const Styles& s = styles();
+    const QRectF r(b->rect());
+    skins::SkinPictures::drawBorder(p, r, borderPicture(b->state(), BrandProperties::IOS_ACTIONBAR_BUTTON_STYLE()),
+                             m_density);
+    const auto& m = m_metrics;
+    QRectF content = r.adjusted(m.paddingLeft, m.paddingTop, -m.paddingRight, -m.paddingBottom);
+    const QFontMetrics fm(s.font());
+    const QString text = b->text();
+    const qreal gap = text.isEmpty() || b->icon().isNull() ? 0 : s.scaled(QStringLiteral("gap"), 7);
+    const QSizeF icon = b->icon().isNull() ? QSizeF(0, 0) : b->icon().deviceIndependentSize();
+    const qreal room = qMax<qreal>(0, content.width() - icon.width() - gap);
+    const QString shown = text.isEmpty() ? QString() : draw::elide(text, s.font(), int(std::floor(room)));
+    const qreal textWidth = shown.isEmpty() ? 0 : qMin<qreal>(fm.horizontalAdvance(shown), room);
+    const qreal x = content.center().x() - (icon.width() + gap + textWidth) / 2;
+    if (!icon.isEmpty())
+        p.drawPixmap(QPointF(std::round(x), std::round(content.center().y() - icon.height() / 2)), b->icon());
+    if (shown.isEmpty())
+        return;
+    p.setFont(s.font());
+    const QRectF label(x + icon.width() + gap, content.top(), textWidth + 1, content.height());
+    draw::shadowedText(p, label, Qt::AlignLeft | Qt::AlignVCenter, shown, s.color(QStringLiteral("color"), Qt::white),
+                       s.color(QStringLiteral("textShadowColor")), s.number(QStringLiteral("textShadowAlpha")));
+}
+
+} // namespace app
