@@ -5,6 +5,7 @@
 #include "app/skins/QuarnButtonSkin.h"
 #include "app/skins/QuarnCheckBoxSkin.h"
 #include "app/skins/QuarnTextInputSkin.h"
+#include "app/skins/QuarnViewNavigatorApplicationSkin.h"
 #include "app/skins/ToggleSkin.h"
 #include "app/skins/ViewNavigatorApplicationGradientSkin.h"
 #include "platform/ui/Skin.h"
@@ -24,6 +25,7 @@ QStringList registerSkins() {
     skins.add<QuarnCheckBoxSkin>(QStringLiteral("QuarnCheckBoxSkin"));
     skins.add<QuarnTextInputSkin>(QStringLiteral("QuarnTextInputSkin"));
     skins.add<ViewNavigatorApplicationGradientSkin>(QStringLiteral("ViewNavigatorApplicationGradientSkin"));
+    skins.add<QuarnViewNavigatorApplicationSkin>(QStringLiteral("QuarnViewNavigatorApplicationSkin"));
     static QStringList errors = platform::ui::StyleRegistry::instance().loadFile(QStringLiteral(":/styles/skins.css"));
     return errors;
 }
