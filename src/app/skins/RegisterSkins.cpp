@@ -1,6 +1,7 @@
 #include "app/skins/RegisterSkins.h"
 
 #include "app/skins/BorderlessTransparentNavigationButtonSkin.h"
+#include "app/skins/MenuCalloutSkin.h"
 #include "app/skins/QuarnActionBarSkin.h"
 #include "app/skins/QuarnButtonSkin.h"
 #include "app/skins/QuarnCheckBoxSkin.h"
@@ -26,6 +27,7 @@ QStringList registerSkins() {
     skins.add<QuarnTextInputSkin>(QStringLiteral("QuarnTextInputSkin"));
     skins.add<ViewNavigatorApplicationGradientSkin>(QStringLiteral("ViewNavigatorApplicationGradientSkin"));
     skins.add<QuarnViewNavigatorApplicationSkin>(QStringLiteral("QuarnViewNavigatorApplicationSkin"));
+    skins.add<MenuCalloutSkin>(QStringLiteral("MenuCalloutSkin"));
     static QStringList errors = platform::ui::StyleRegistry::instance().loadFile(QStringLiteral(":/styles/skins.css"));
     return errors;
 }
