@@ -44,6 +44,9 @@ void MenuCalloutSkin::attached() {
         auto* group = new Group(Qt::Vertical, host());
         group->setObjectName(QStringLiteral("group"));
         group->setGap(0);
+        // Rows stack from the top of the list's room; their text keeps clear of the border.
+        group->boxLayout()->setAlignment(Qt::AlignTop);
+        group->setPaddings(4 * skins::MenuCalloutRules::BORDER, 0, 4 * skins::MenuCalloutRules::BORDER, 0);
         group->setStyleName(QStringLiteral("mediumFont"));
         group->setStyle(QStringLiteral("color"), QStringLiteral("#333333"));
         m_group = group;

@@ -1,6 +1,6 @@
 #include "app/skins/MenuCalloutSkin.h"
 #include "app/skins/MenuCalloutStates.h"
-#include "platform/ui/Component.h"
+#include "platform/ui/Callout.h"
 #include "platform/ui/Group.h"
 #include "platform/ui/Label.h"
 
@@ -14,7 +14,7 @@ using namespace platform::ui;
 namespace {
 
 // A pop-up whose state the test sets.
-class Popup : public Component {
+class Popup : public Callout {
 public:
     QString current = QStringLiteral("normal");
     void setState(const QString& s) {

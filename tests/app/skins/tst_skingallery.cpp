@@ -6,11 +6,15 @@
 #include "app/comps/MainGroup.h"
 #include "app/globals/BrandIcons.h"
 #include "app/globals/QuarnIcons.h"
+#include "app/skins/MenuCalloutSkin.h"
 #include "app/skins/RegisterSkins.h"
+#include "app/skins/ScrollerSkins.h"
 #include "app/utils/Locale.h"
 #include "platform/ui/ActionBar.h"
 #include "platform/ui/ApplicationFrame.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Callout.h"
+#include "platform/ui/List.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
@@ -21,6 +25,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSet>
+#include <QStandardItemModel>
 #include <QtTest>
 
 using namespace platform::ui;
@@ -142,6 +147,8 @@ private slots:
         checkBoxes();
         textInputs();
         chrome();
+        lists();
+        menuCallout();
         icons();
         writeSheet();
     }
@@ -335,6 +342,59 @@ private:
         const QImage form = render(&group, QSize(int(480 * m_density / 240.0), group.sizeHint().height()));
         checkPainted("main_group", form);
         save(QStringLiteral("main_group"), form);
+    }
+
+    void lists() {
+        QStandardItemModel model;
+        for (int i = 0; i < 40; ++i)
+            model.appendRow(new QStandardItem(QStringLiteral("Lesson %1").arg(i + 1)));
+        for (bool bars : {true, false}) {
+            List list;
+            app::ScrollToListSkin::apply(list);
+            list.setModel(&model);
+            if (bars)
+                list.setScrollerSkin(std::make_unique<app::InitialFadeScrollerSkin>());
+            else
+                list.setScrollerSkin(std::make_unique<app::NoScrollBarScrollerSkin>());
+            const int w = int(240 * m_density / 160.0);
+            list.resize(w, list.sizeHint().height());
+            list.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&list));
+            const QImage image = list.grab().toImage();
+            const QString name = bars ? QStringLiteral("list_initial_bars") : QStringLiteral("list_no_bars");
+            checkPainted(name, image);
+            save(name, image);
+            // The fading bar shows at first at the right edge; without bars that edge is plain.
+            const QImage edge = image.copy(image.width() - 12, 0, 12, image.height());
+            QCOMPARE(distinctColours(edge) > 2, bars);
+        }
+    }
+
+    void menuCallout() {
+        QWidget window;
+        window.resize(int(320 * m_density / 160.0), int(480 * m_density / 160.0));
+        auto* anchor = new Button(QStringLiteral("Menu"), &window);
+        anchor->move(0, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (bool enabled : {true, false}) {
+            Callout callout;
+            QVERIFY(callout.setSkin(std::make_unique<app::MenuCalloutSkin>()));
+            auto* group = static_cast<app::MenuCalloutSkin*>(callout.skin())->group();
+            for (const char* entry : {"Settings", "Sign out"})
+                static_cast<Group*>(group)->add(new Label(QString::fromLatin1(entry)));
+            callout.setEnabled(enabled);
+            callout.open(anchor, false);
+            const QString name = enabled ? QStringLiteral("menucallout_normal") : QStringLiteral("menucallout_disabled");
+            QCOMPARE(callout.state(), enabled ? QStringLiteral("normal") : QStringLiteral("disabled"));
+            callout.resize(int(200 * m_density / 160.0), callout.sizeHint().height() + 8);
+            callout.skin()->layout(callout.size());
+            // Drawn as it shows in its window: half opacity reaches the picture only there.
+            const QImage image = window.grab(callout.geometry()).toImage();
+            checkPainted(name, image);
+            save(name, image);
+            callout.close();
+        }
     }
 
     void icons() {

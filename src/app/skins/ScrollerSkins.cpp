@@ -1,0 +1,57 @@
+#include "app/skins/ScrollerSkins.h"
+
+#include "platform/ui/Draw.h"
+
+#include <QPainter>
+
+namespace app {
+
+using namespace platform::ui;
+
+QRectF InitialFadeScrollerSkin::thumbRect(const ScrollState& s) {
+    if (s.contentHeight <= s.viewport.height() || s.viewport.height() <= 0)
+        return {};
+    const qreal vh = s.viewport.height();
+    const qreal thumb = qMax<qreal>(20, vh * vh / s.contentHeight);
+    const qreal y = (vh - thumb) * s.offset / qMax(1, s.contentHeight - int(vh));
+    const qreal w = qMax<qreal>(3, vh / 160);
+    return QRectF(s.viewport.right() - w - 2, y, w, thumb);
+}
+
+void InitialFadeScrollerSkin::paintBars(QPainter& p, const ScrollState& s) {
+    // What the scroller asks of its bar: full alpha while scrolling (which also ends the first
+    // showing), then a short fade and hiding once the scrolling stopped.
+    if (s.msSinceScroll >= 0 && s.msSinceScroll < SHOWN_AFTER_SCROLL_MS) {
+        m_vertical.setVisible(true);
+        m_vertical.setAlpha(1);
+    } else if (s.msSinceScroll >= SHOWN_AFTER_SCROLL_MS && !m_vertical.holding() && !m_vertical.fading()) {
+        const qreal t = qreal(s.msSinceScroll - SHOWN_AFTER_SCROLL_MS) / FADE_AFTER_SCROLL_MS;
+        if (t >= 1)
+            m_vertical.setVisible(false);
+        else
+            m_vertical.setAlpha(1 - t);
+    }
+    const QRectF thumb = thumbRect(s);
+    if (!m_vertical.visible() || thumb.isEmpty() || m_vertical.alpha() <= 0)
+        return;
+    p.save();
+    p.setOpacity(m_vertical.alpha());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(draw::roundRect(thumb, thumb.width()), QColor(0, 0, 0, 110));
+    p.restore();
+}
+
+bool InitialFadeScrollerSkin::animating(const ScrollState& s) const {
+    return m_vertical.holding() || m_vertical.fading() ||
+           (s.msSinceScroll >= 0 && s.msSinceScroll < SHOWN_AFTER_SCROLL_MS + FADE_AFTER_SCROLL_MS);
+}
+
+void ScrollToListSkin::apply(List& list) {
+    list.setScrollToTop(true);
+    list.setRequestedMinRowCount(MIN_ROWS);
+    list.setSpacing(0);
+    if (!list.renderer())
+        list.setRenderer(std::make_shared<TextItemRenderer>());
+}
+
+} // namespace app
