@@ -89,6 +89,36 @@ const DeviceProfile& DeviceProfile::current() { return currentProfile(); }
 
 void DeviceProfile::setCurrent(const DeviceProfile& profile) { currentProfile() = profile; }
 
+bool DeviceProfile::applyCommandLine(int argc, const char* const* argv, QString* error) {
+    disableQtHighDpiScaling();
+    std::optional<QString> text;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--device") || arg == QLatin1String("-device")) {
+            text = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
+            ++i;
+        } else if (arg.startsWith(QLatin1String("--device="))) {
+            text = arg.mid(9);
+        }
+    }
+    if (!text)
+        return true;
+    const auto profile = parse(*text);
+    if (!profile) {
+        if (error)
+            *error = QStringLiteral("Unknown device \"%1\": use one of %2 or WIDTHxHEIGHT@DPI[:AND|IOS|DESKTOP]")
+                         .arg(*text, names().join(QStringLiteral(", ")));
+        return false;
+    }
+    setCurrent(*profile);
+    return true;
+}
+
+QString DeviceProfile::optionHelp() {
+    return QStringLiteral("The device to run as: %1, or WIDTHxHEIGHT@DPI[:AND|IOS|DESKTOP] (default %2).")
+        .arg(names().join(QStringLiteral(", ")), defaultProfile().name);
+}
+
 void disableQtHighDpiScaling() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qunsetenv("QT_SCALE_FACTOR");

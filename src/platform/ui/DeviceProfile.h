@@ -35,6 +35,14 @@ struct DeviceProfile {
     // The profile in force; the default one until set.
     static const DeviceProfile& current();
     static void setCurrent(const DeviceProfile& profile);
+
+    // Reads "--device NAME" or "--device=NAME" from the command line before the QApplication is
+    // made (the scaling must be switched off first), makes it current and keeps Qt's high-DPI
+    // scaling out. Without the option the default profile stays. False, with a message, for a
+    // text that names no profile.
+    static bool applyCommandLine(int argc, const char* const* argv, QString* error = nullptr);
+    // The help text of the option, for a QCommandLineParser that lists it.
+    static QString optionHelp();
 };
 
 // Keeps Qt's own high-DPI scaling out of the way, so that one layout pixel is one device pixel

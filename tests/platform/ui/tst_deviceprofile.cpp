@@ -54,6 +54,38 @@ private slots:
         QVERIFY(phone.resolution.height() <= 900 && phone.resolution.width() <= 600);
     }
 
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("profile");
+        QTest::newRow("none") << QStringList{"app", "--user", "anna"} << true << "phone";
+        QTest::newRow("separate value") << QStringList{"app", "--device", "tablet10"} << true << "tablet10";
+        QTest::newRow("joined value") << QStringList{"app", "--device=720x1280@320"} << true << "720x1280@320";
+        QTest::newRow("last one wins") << QStringList{"app", "--device", "tablet7", "--device=phone-hd"} << true
+                                       << "phone-hd";
+        QTest::newRow("unknown") << QStringList{"app", "--device", "fridge"} << false << "phone";
+        QTest::newRow("missing value") << QStringList{"app", "--device"} << false << "phone";
+    }
+    void commandLine() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, ok);
+        QFETCH(QString, profile);
+        const DeviceProfile saved = DeviceProfile::current();
+        DeviceProfile::setCurrent(DeviceProfile::defaultProfile());
+        std::vector<QByteArray> bytes;
+        std::vector<const char*> argv;
+        for (const QString& a : args)
+            bytes.push_back(a.toLocal8Bit());
+        for (const QByteArray& b : bytes)
+            argv.push_back(b.constData());
+        QString error;
+        QCOMPARE(DeviceProfile::applyCommandLine(int(argv.size()), argv.data(), &error), ok);
+        QCOMPARE(DeviceProfile::current().name, profile);
+        QCOMPARE(error.isEmpty(), ok);
+        QCOMPARE(qgetenv("QT_ENABLE_HIGHDPI_SCALING"), QByteArray("0"));
+        DeviceProfile::setCurrent(saved);
+    }
+
     void diagonal() {
         QCOMPARE(qRound(DeviceProfile::parse("1280x800@160")->diagonalInches() * 100), 943);
         QCOMPARE(qRound(DeviceProfile::parse("1024x600@170")->diagonalInches() * 100), 698);
