@@ -15,7 +15,6 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
-#include <cstring>
 
 namespace {
 
@@ -135,23 +134,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    // The ratio lines go with the console format; other formats get Google Benchmark's own reporter.
-    bool console = true;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 && std::strcmp(argv[i] + 19, "console") != 0)
-            console = false;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchdata::RatioReporter reporter({
-        {"BM_ListFrame1000", "BM_ListFrameBare", "1000-row list frame / bare QPainter rows", "at most 1.5"},
-    });
-    if (console)
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-    else
-        benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchdata::runWithRatios(
+        argc, argv, {{"BM_ListFrame1000", "BM_ListFrameBare", "1000-row list frame / bare QPainter rows", "at most 1.5"}});
 }
 
 #include "ui_bench.moc"

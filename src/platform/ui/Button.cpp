@@ -115,14 +115,15 @@ QSize DefaultButtonSkin::measure() const {
     const Styles& s = styles();
     const Paddings pad = paddings(s, 15);
     const QFontMetrics fm(s.font());
-    int w = fm.horizontalAdvance(host()->text());
+    double w = fm.horizontalAdvance(host()->text());
     int h = fm.height();
     if (!host()->icon().isNull()) {
-        const QSize is = host()->icon().deviceIndependentSize().toSize();
-        w += is.width() + (host()->text().isEmpty() ? 0 : int(s.scaled(QStringLiteral("gap"), 7)));
-        h = qMax(h, is.height());
+        const QSizeF is = host()->icon().deviceIndependentSize();
+        w += is.width() + (host()->text().isEmpty() ? 0 : s.scaled(QStringLiteral("gap"), 7));
+        h = qMax(h, int(std::ceil(is.height())));
     }
-    return QSize(int(std::ceil(w + pad.left + pad.right)), int(std::ceil(h + pad.top + pad.bottom)));
+    // One pixel spare, so that rounding never cuts the label it measured.
+    return QSize(int(std::ceil(w + pad.left + pad.right)) + 1, int(std::ceil(h + pad.top + pad.bottom)));
 }
 
 void DefaultButtonSkin::paint(QPainter& p) {

@@ -46,19 +46,16 @@ TransitionFrame TransitionFrame::at(const Transition& tr, qreal t, const QSize& 
     switch (tr.kind) {
     case Transition::Kind::None:
         f.oldOpacity = 0;
-        f.barNewOpacity = 1;
         break;
     case Transition::Kind::Slide: {
         const qreal sign = tr.direction == Transition::Direction::Left ? -1 : 1;
         f.oldOffset = QPointF(sign * t * w, 0);
         f.newOffset = QPointF(-sign * (1 - t) * w, 0);
-        f.barNewOpacity = t;
         break;
     }
     case Transition::Kind::CrossFade:
         f.oldOpacity = 1 - t;
         f.newOpacity = t;
-        f.barNewOpacity = t;
         break;
     }
     return f;
@@ -72,33 +69,14 @@ public:
     QPixmap before;
     QPixmap after;
     Transition transition;
-    int barHeightBefore = 0;
-    int barHeightAfter = 0;
     qreal progress = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const TransitionFrame f = TransitionFrame::at(transition, progress, size());
-        if (transition.kind == Transition::Kind::Slide && barHeightBefore == barHeightAfter) {
-            // The bar blends in place while the content slides beneath it.
-            const int bar = barHeightBefore;
-            const QRect content(0, bar, width(), height() - bar);
-            p.save();
-            p.setClipRect(content);
-            p.drawPixmap(content.topLeft() + f.oldOffset.toPoint(), before, content);
-            p.drawPixmap(content.topLeft() + f.newOffset.toPoint(), after, content);
-            p.restore();
-            if (bar > 0) {
-                const QRect barRect(0, 0, width(), bar);
-                p.drawPixmap(barRect, before, barRect);
-                p.setOpacity(f.barNewOpacity);
-                p.drawPixmap(barRect, after, barRect);
-            }
-            return;
-        }
         if (transition.kind == Transition::Kind::Slide) {
-            // The bar comes or goes with the change: the whole screens slide.
+            // Whole screens slide, bar included, so two titles never stand over each other.
             p.drawPixmap(f.oldOffset.toPoint(), before);
             p.drawPixmap(f.newOffset.toPoint(), after);
             return;
@@ -340,7 +318,6 @@ void ViewNavigator::carryOut(const Request& r) {
 
     const bool animate = r.transition.kind != Transition::Kind::None && r.transition.durationMs > 0 && isVisible()
                          && !size().isEmpty();
-    const int barBefore = contentRect().top();
     QPixmap before = animate ? grabScreen() : QPixmap();
 
     View* oldTop = activeView();
@@ -418,8 +395,6 @@ void ViewNavigator::carryOut(const Request& r) {
     m_overlay->before = before;
     m_overlay->after = grabScreen();
     m_overlay->transition = r.transition;
-    m_overlay->barHeightBefore = barBefore;
-    m_overlay->barHeightAfter = contentRect().top();
     m_overlay->progress = 0;
     m_overlay->setGeometry(rect());
     m_overlay->show();

@@ -18,7 +18,7 @@ namespace platform::ui {
 class ActionBar;
 
 // How a change of views is shown: the old and the new screen are grabbed as pictures and moved
-// (Slide: the content slides, the bar cross-fades) or blended (CrossFade). None changes at once.
+// side by side (Slide) or blended (CrossFade). None changes at once.
 struct Transition {
     enum class Kind { None, Slide, CrossFade };
     enum class Direction { Left, Right };   // where the old screen goes when sliding
@@ -33,11 +33,10 @@ struct Transition {
 
 // The pure geometry of a transition frame: where each picture goes at progress t (0..1).
 struct TransitionFrame {
-    QPointF oldOffset;      // content of the old screen
-    QPointF newOffset;      // content of the new screen
+    QPointF oldOffset;      // the old screen
+    QPointF newOffset;      // the new screen
     qreal oldOpacity = 1;
     qreal newOpacity = 1;
-    qreal barNewOpacity = 1;   // the bar's new picture over the old one
     static TransitionFrame at(const Transition& transition, qreal t, const QSize& contentSize);
 };
 
