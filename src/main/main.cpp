@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 using namespace app;
 
@@ -145,24 +146,32 @@ int main(int argc, char** argv) {
     auto buffer = std::make_shared<BufferLoggingTarget>(100);
     buffer->setFilters({QStringLiteral("pl.*")});
     platform::Log::addTarget(buffer);
-    QuarnContext::initialize();
-
+    std::optional<client::Credentials> requested;
     if (parser.isSet(user)) {
         const QString password = qEnvironmentVariable("FLASHCARDS_PASSWORD");
         if (password.isEmpty()) {
             out() << "Give the password in FLASHCARDS_PASSWORD.\n";
             return 2;
         }
-        QTimer::singleShot(0, [name = parser.value(user).trimmed(), password] {
-            signIn(client::Credentials(name, password));
-        });
-    } else if (context.isLogged()) {
-        QTimer::singleShot(0, [] { afterLoggedIn(); });
-    } else {
-        out() << "No user is stored on this device: sign in with --user.\n";
-        return 2;
+        requested = client::Credentials(parser.value(user).trimmed(), password);
     }
+    // The stored sign-in comes from the secret store, which answers from the event loop.
+    QuarnContext::initialize([requested] {
+        if (requested)
+            signIn(*requested);
+        else if (QuarnContext::instance().isLogged())
+            afterLoggedIn();
+        else {
+            out() << "No user is stored on this device: sign in with --user.\n";
+            finish(2);
+        }
+    });
     const int code = application.exec();
     context.persistUserData();
+    // The last save may wait for the secret store: the loop runs again until it is done.
+    if (context.credentialsFile().pending()) {
+        context.credentialsFile().whenIdle([] { QCoreApplication::exit(0); });
+        application.exec();
+    }
     return code;
 }

@@ -27,6 +27,7 @@ struct Run {
         context = made.get();
         app::QuarnContext::setInstance(std::move(made));
         context->initializeContext();
+        QTRY_VERIFY(context->isInitialized());
     }
     ~Run() { app::QuarnContext::setInstance(nullptr); }
     std::unique_ptr<client::Mirabo> facade;
@@ -65,6 +66,7 @@ private slots:
             QCOMPARE(first.context->postponedQueue().size(), 1);
             // Deactivation saves the session.
             first.context->persistUserData();
+            QTRY_VERIFY(!first.context->credentialsFile().pending());
         }
         QVERIFY(server.requests().isEmpty());
 

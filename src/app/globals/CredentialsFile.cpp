@@ -7,8 +7,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
+#include <QUuid>
 
 namespace app {
+
+using client::Credentials;
+using platform::SecretStore;
 
 namespace {
 
@@ -26,18 +31,46 @@ QVariant textOrNull(const QString& text) {
     return text.isNull() ? QVariant::fromValue(nullptr) : QVariant(text);
 }
 
+// 32 lower-case hexadecimal digits.
+bool isInstallationId(const QString& text) {
+    if (text.size() != 32)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    });
+}
+
+// The key of the secret a stored object points at: under its installation, or under the bare
+// user name for files written before entries had an installation.
+QString keyOf(const QVariantMap& object) {
+    const QString username = textMember(object, CredentialsFile::USERNAME);
+    if (!object.value(CredentialsFile::SECRET_STORE).toBool() || username.isEmpty())
+        return {};
+    const QString installation = textMember(object, CredentialsFile::INSTALLATION);
+    return isInstallationId(installation) ? CredentialsFile::secretKey(installation, username) : username;
+}
+
 } // namespace
 
-CredentialsFile::CredentialsFile(std::shared_ptr<platform::SecretStore> secrets)
-    : m_secrets(secrets ? std::move(secrets) : platform::SecretStore::keychain(serviceName())),
+CredentialsFile::CredentialsFile(std::shared_ptr<SecretStore> secrets)
+    : m_secrets(secrets ? std::move(secrets) : SecretStore::keychain(serviceName())),
       m_log(platform::Log::getLogger(QStringLiteral("pl.tolvern.globals.QuarnContext"))) {}
+
+CredentialsFile::~CredentialsFile() = default;
 
 QString CredentialsFile::path() const { return platform::storagePath(QUARN_SETTING); }
 
-QVariantMap CredentialsFile::readObject() const {
+QString CredentialsFile::secretKey(const QString& installation, const QString& username) {
+    return installation + u'/' + username;
+}
+
+QVariantMap CredentialsFile::readObject(bool* unreadableNow) const {
     const QString file = path();
     m_log->debug("file: {0}", QDir::toNativeSeparators(file));
-    const platform::Result<QVariantMap> read = platform::ObjectFile::read(file);
+    platform::ObjectFile::Failure failure = platform::ObjectFile::Failure::None;
+    const platform::Result<QVariantMap> read = platform::ObjectFile::read(file, &failure);
+    if (unreadableNow)
+        *unreadableNow = failure == platform::ObjectFile::Failure::Io;
     if (!read) {
         m_log->error("The stored sign-in cannot be read: {0}", read.error());
         return {};
@@ -45,83 +78,208 @@ QVariantMap CredentialsFile::readObject() const {
     return read.value();
 }
 
-std::optional<client::Credentials> CredentialsFile::read() {
-    const QVariantMap object = readObject();
+QString CredentialsFile::installationOf(const QVariantMap& object) {
+    const QString stored = textMember(object, INSTALLATION);
+    if (isInstallationId(stored))
+        m_installation = stored;
+    else if (m_installation.isEmpty())
+        m_installation = QUuid::createUuid().toString(QUuid::Id128);
+    return m_installation;
+}
+
+void CredentialsFile::enqueue(Operation operation) {
+    m_operations.push_back(std::move(operation));
+    if (!m_busy) {
+        m_busy = true;
+        // Even a read that needs no store answers from the event loop.
+        QTimer::singleShot(0, &m_context, [this] { runNext(); });
+    }
+}
+
+void CredentialsFile::runNext() {
+    if (m_operations.empty()) {
+        m_busy = false;
+        return;
+    }
+    Operation operation = std::move(m_operations.front());
+    m_operations.pop_front();
+    operation(guarded([this] { runNext(); }));
+}
+
+void CredentialsFile::whenIdle(std::function<void()> done) {
+    enqueue([done = std::move(done)](const Next& next) {
+        done();
+        next();
+    });
+}
+
+void CredentialsFile::read(ReadDone done) {
+    enqueue([this, done = std::move(done)](const Next& next) { doRead(done, next); });
+}
+
+void CredentialsFile::write(const std::optional<Credentials>& credentials) {
+    enqueue([this, credentials](const Next& next) { doWrite(credentials, next); });
+}
+
+void CredentialsFile::doRead(const ReadDone& done, const Next& next) {
+    bool unreadableNow = false;
+    const QVariantMap object = readObject(&unreadableNow);
+    m_heldBack = unreadableNow;
+    installationOf(object);
     const QString username = textMember(object, USERNAME);
     const QString scrambled = textMember(object, PASSWORD);
-    QString password;
-    bool olderForm = false;
     if (!scrambled.isEmpty()) {
         if (!Cipher::hasKey()) {
             m_log->warn("The stored password cannot be read: no credentials key is configured");
-            return std::nullopt;
+            done(std::nullopt);
+            return next();
         }
-        password = Cipher::xor_unescape(scrambled);
-        olderForm = true;
-    } else if (object.value(SECRET_STORE).toBool() && !username.isEmpty()) {
-        const platform::SecretStore::ReadResult secret = m_secrets->read(username);
-        if (secret.status == platform::SecretStore::Status::Ok) {
-            password = secret.secret;
-            m_inSecretStore = client::Credentials(username, password);
-        } else {
-            m_log->warn("The stored password was not found in the secret store; signing in is needed");
+        const QString password = Cipher::xor_unescape(scrambled);
+        if (username.isEmpty() || password.isEmpty()) {
+            done(std::nullopt);
+            return next();
         }
+        const Credentials credentials(username, password);
+        // Into the secret store where there is one.
+        doWrite(credentials, [done, credentials, next] {
+            done(credentials);
+            next();
+        });
+        return;
     }
-    if (username.isEmpty() || password.isEmpty())
-        return std::nullopt;
-    client::Credentials credentials(username, password);
-    if (olderForm)
-        write(credentials); // into the secret store where there is one
-    return credentials;
+    const QString key = keyOf(object);
+    if (key.isEmpty()) {
+        done(std::nullopt);
+        return next();
+    }
+    m_secrets->read(key, guarded([this, done, next, key, username, object](const SecretStore::ReadResult& secret) {
+        switch (secret.status) {
+        case SecretStore::Status::Ok:
+            break;
+        case SecretStore::Status::NotFound:
+            m_log->warn("The stored password was not found in the secret store; signing in is needed");
+            done(std::nullopt);
+            return next();
+        case SecretStore::Status::Unavailable:
+            m_heldBack = true;
+            // The one warning of the run about the store.
+            m_warnedNoSecretStore = true;
+            m_log->warn("The secret store cannot be asked now: the stored sign-in is kept, and signing in is needed");
+            done(std::nullopt);
+            return next();
+        }
+        if (secret.secret.isEmpty()) {
+            done(std::nullopt);
+            return next();
+        }
+        const Credentials credentials(username, secret.secret);
+        m_storedKey = key;
+        m_inSecretStore = credentials;
+        if (key == secretKey(m_installation, username)) {
+            done(credentials);
+            return next();
+        }
+        moveLegacySecret(credentials, object, [done, credentials, next] {
+            done(credentials);
+            next();
+        });
+    }));
 }
 
-void CredentialsFile::write(const std::optional<client::Credentials>& credentials) {
-    // The user whose password the store may still hold from an earlier write.
+// An entry under the bare user name, shared by every installation on the machine, moves under this
+// installation's key; the old one goes only once the new one is stored.
+void CredentialsFile::moveLegacySecret(const Credentials& credentials, const QVariantMap& object, const Next& next) {
+    const QString legacy = credentials.username;
+    const QString key = secretKey(m_installation, credentials.username);
+    m_secrets->write(key, credentials.password, guarded([this, credentials, object, legacy, key, next](SecretStore::Status status) {
+        if (status != SecretStore::Status::Ok)
+            return next(); // stays where it is for now
+        QVariantMap moved = object;
+        moved.insert(INSTALLATION, m_installation);
+        if (!writeObject(moved))
+            return next();
+        m_storedKey = key;
+        m_inSecretStore = credentials;
+        forgetSecret(legacy, next);
+    }));
+}
+
+void CredentialsFile::doWrite(const std::optional<Credentials>& credentials, const Next& next) {
+    if (!credentials && m_heldBack) {
+        // Nobody is signed in only because the stored sign-in could not be reached: it stays.
+        m_log->debug("The stored sign-in is kept for the next start");
+        return next();
+    }
+    // The secret the file points at from an earlier write, maybe of another run.
     const QVariantMap before = readObject();
-    const QString previous = before.value(SECRET_STORE).toBool() ? textMember(before, USERNAME) : QString();
+    const QString installation = installationOf(before);
+    const QString previousKey = keyOf(before);
 
     QVariantMap object;
     object.insert(USERNAME, credentials ? textOrNull(credentials->username) : QVariant::fromValue(nullptr));
     object.insert(PASSWORD, QVariant::fromValue(nullptr));
+    object.insert(INSTALLATION, installation);
 
-    bool inSecretStore = false;
-    if (credentials && !credentials->password.isEmpty()) {
-        inSecretStore = m_inSecretStore == credentials;
-        if (!inSecretStore && !m_secretStoreUnavailable) {
-            inSecretStore = m_secrets->write(credentials->username, credentials->password)
-                            == platform::SecretStore::Status::Ok;
-            // Not asked again in this run: a store that failed once would only delay every save.
-            m_secretStoreUnavailable = !inSecretStore;
-            m_inSecretStore = inSecretStore ? credentials : std::nullopt;
+    const bool hasPassword = credentials && !credentials->password.isEmpty();
+    const QString key = hasPassword ? secretKey(installation, credentials->username) : QString();
+
+    auto complete = [this, credentials, object, previousKey, key, next](bool inSecretStore) mutable {
+        m_heldBack = false;
+        if (credentials && !credentials->password.isEmpty()) {
+            if (inSecretStore) {
+                object.insert(SECRET_STORE, true);
+            } else if (Cipher::hasKey()) {
+                warnNoSecretStore();
+                object.insert(PASSWORD, Cipher::xor_escape(credentials->password));
+            } else if (previousKey == key) {
+                // The store cannot be asked now; the secret it holds for this user stays in use.
+                object.insert(SECRET_STORE, true);
+                if (!m_warnedNoSecretStore) {
+                    m_warnedNoSecretStore = true;
+                    m_log->warn("The secret store cannot be asked now: the password it holds stays in use");
+                }
+            } else if (!m_warnedNoSecretStore) {
+                m_warnedNoSecretStore = true;
+                m_log->warn("No secret store is reachable and no credentials key is configured: the password is not stored");
+            }
         }
-        if (inSecretStore) {
-            object.insert(SECRET_STORE, true);
-        } else if (Cipher::hasKey()) {
-            warnNoSecretStore();
-            object.insert(PASSWORD, Cipher::xor_escape(credentials->password));
-        } else if (!m_warnedNoSecretStore) {
-            m_warnedNoSecretStore = true;
-            m_log->warn("No secret store is reachable and no credentials key is configured: the password is not stored");
-        }
-    }
-    const bool previousStays = inSecretStore && credentials->username == previous;
-    if (!previous.isEmpty() && !previousStays)
-        forgetSecretOf(previous);
-    writeObject(object);
+        writeObject(object);
+        const bool previousStays = object.value(SECRET_STORE).toBool() && previousKey == key;
+        if (!previousKey.isEmpty() && !previousStays)
+            return forgetSecret(previousKey, next);
+        next();
+    };
+
+    if (!hasPassword)
+        return complete(false);
+    if (m_inSecretStore == credentials && m_storedKey == key)
+        return complete(true);
+    m_secrets->write(key, credentials->password, guarded([this, credentials, key, complete](SecretStore::Status status) mutable {
+        const bool ok = status == SecretStore::Status::Ok;
+        m_inSecretStore = ok ? credentials : std::nullopt;
+        m_storedKey = ok ? key : QString();
+        complete(ok);
+    }));
 }
 
-void CredentialsFile::writeObject(const QVariantMap& object) {
+bool CredentialsFile::writeObject(const QVariantMap& object) {
     // A user name is personal data, and the older form holds the scrambled password.
     const platform::Result<> written = platform::ObjectFile::write(path(), object, platform::FileAccess::OwnerOnly);
     if (!written)
         m_log->error("The sign-in cannot be stored: {0}", written.error());
+    return bool(written);
 }
 
-void CredentialsFile::forgetSecretOf(const QString& username) {
-    if (m_secrets->remove(username) != platform::SecretStore::Status::Ok)
-        m_log->warn("The secret store did not drop the password of the previous sign-in");
-    if (m_inSecretStore && m_inSecretStore->username == username)
+void CredentialsFile::forgetSecret(const QString& key, const Next& next) {
+    if (m_storedKey == key) {
+        m_storedKey.clear();
         m_inSecretStore.reset();
+    }
+    m_secrets->remove(key, guarded([this, next](SecretStore::Status status) {
+        if (status != SecretStore::Status::Ok)
+            m_log->warn("The secret store did not drop the password of the previous sign-in");
+        next();
+    }));
 }
 
 void CredentialsFile::warnNoSecretStore() {

@@ -9,7 +9,12 @@
 #include "client/model/VariantValues.h"
 #include "platform/logging/Log.h"
 
+#include "platform/store/StorageLocation.h"
+
+#include <QElapsedTimer>
 #include <QSet>
+
+#include <optional>
 
 namespace app {
 
@@ -39,34 +44,91 @@ QString describeFault(const client::QuarnFaultEvent& event) {
     return QStringLiteral("[%1]").arg(event.type());
 }
 
-void onBatchReply(const QList<FlashcardAnswer>& sent, const client::RespondToFlashcardsBatchEvent& event) {
-    const QStringList named = event.payloads();
-    const QSet<QString> acknowledged(named.begin(), named.end());
-    // The queue as it is now: it may have grown, or belong to another user since.
-    const QList<FlashcardAnswer> waiting = FlashcardResponseManager::queue();
-    QList<FlashcardAnswer> kept;
-    kept.reserve(waiting.size());
-    for (const FlashcardAnswer& answer : waiting) {
-        // Only an answer this batch carried counts as acknowledged by its reply.
-        if (acknowledged.contains(answer.payload()) && sent.contains(answer))
-            continue;
-        kept.append(answer);
-    }
-    if (kept.size() != waiting.size())
-        QuarnSettings::setUnmanagedValue(FlashcardResponseManager::FLASHCARD_ANSWERS_KEY,
-                                         QVariant::fromValue(kept));
+// The answers of the signed-in user as stored, kept since they were last read or written, for one
+// user of one storage folder.
+struct Kept {
+    QString owner;
+    QList<FlashcardAnswer> answers;
+};
+std::optional<Kept>& kept() {
+    static std::optional<Kept> k;
+    return k;
+}
+
+// Who the stored answers belong to now; empty for the anonymous user, whose answers live in the
+// settings' memory only.
+QString currentOwner() {
+    QuarnContext& context = QuarnContext::instance();
+    if (!context.isLogged())
+        return {};
+    return platform::storageDirectory() + u'\n' + context.name();
+}
+
+// Whose answers a batch carries: the user of one storage folder.
+QString batchOwner() {
+    QuarnContext& context = QuarnContext::instance();
+    return platform::storageDirectory() + u'\n' + (context.isLogged() ? context.name() : QString());
+}
+
+// The batch sent last without a reply so far.
+struct Out {
+    const void* batch = nullptr;
+    QString owner;
+    QElapsedTimer since;
+};
+Out& out() {
+    static Out o;
+    return o;
+}
+
+void batchAnswered(const void* batch) {
+    if (out().batch == batch)
+        out().batch = nullptr;
 }
 
 } // namespace
 
+bool FlashcardResponseManager::batchOut() {
+    Out& o = out();
+    return o.batch && o.owner == batchOwner() && o.since.isValid() && o.since.elapsed() < BATCH_REPLY_WAIT_MS;
+}
+
+void FlashcardResponseManager::onBatchReply(const QList<FlashcardAnswer>& sent, const QStringList& named) {
+    const QSet<QString> acknowledged(named.begin(), named.end());
+    // The queue as it is now: it may have grown, or belong to another user since.
+    const QList<FlashcardAnswer> waiting = FlashcardResponseManager::queue();
+    QList<FlashcardAnswer> remaining;
+    remaining.reserve(waiting.size());
+    for (const FlashcardAnswer& answer : waiting) {
+        // Only an answer this batch carried counts as acknowledged by its reply.
+        if (acknowledged.contains(answer.payload()) && sent.contains(answer))
+            continue;
+        remaining.append(answer);
+    }
+    if (remaining.size() != waiting.size())
+        storeQueue(remaining);
+}
+
 QList<FlashcardAnswer> FlashcardResponseManager::queue() {
+    const QString owner = currentOwner();
+    if (!owner.isEmpty() && kept() && kept()->owner == owner)
+        return kept()->answers;
     // Stored answers come back as their records only with the alias in place.
     client::registerModelTypes();
-    return client::listFromVariant<FlashcardAnswer>(QuarnSettings::getUnmanagedValue(FLASHCARD_ANSWERS_KEY));
+    const QList<FlashcardAnswer> answers =
+        client::listFromVariant<FlashcardAnswer>(QuarnSettings::getUnmanagedValue(FLASHCARD_ANSWERS_KEY));
+    if (!owner.isEmpty())
+        kept() = Kept{owner, answers};
+    return answers;
 }
 
 void FlashcardResponseManager::storeQueue(const QList<FlashcardAnswer>& answers) {
     QuarnSettings::setUnmanagedValue(FLASHCARD_ANSWERS_KEY, QVariant::fromValue(answers));
+    const QString owner = currentOwner();
+    if (owner.isEmpty())
+        kept().reset();
+    else
+        kept() = Kept{owner, answers};
 }
 
 void FlashcardResponseManager::addAnswer(FlashcardAnswer answer) {
@@ -80,16 +142,26 @@ void FlashcardResponseManager::addAnswer(FlashcardAnswer answer) {
 }
 
 void FlashcardResponseManager::processBatchAnswerCommand(bool forceFlush) {
+    if (!forceFlush && batchOut())
+        return;
     const QList<FlashcardAnswer> answers = queue();
     if (answers.isEmpty() || !QuarnContext::instance().hasNetConnection()
         || (answers.size() < BATCH_LIMIT && !forceFlush))
         return;
     logger()->debug("Batch flashcards response - {0} force: {1}", answers.size(), forceFlush);
     auto command = std::make_shared<client::RespondToFlashcardsBatch>(answers);
-    command->addCallback([answers](client::RespondToFlashcardsBatchEvent& event) { onBatchReply(answers, event); });
-    command->addFaultCallback([](client::QuarnFaultEvent& event) {
+    const void* batch = command.get();
+    command->addCallback([answers, batch](client::RespondToFlashcardsBatchEvent& event) {
+        batchAnswered(batch);
+        onBatchReply(answers, event.payloads());
+    });
+    command->addFaultCallback([batch](client::QuarnFaultEvent& event) {
+        batchAnswered(batch);
         logger()->warn("Failed to send responses {0}", describeFault(event));
     });
+    out().batch = batch;
+    out().owner = batchOwner();
+    out().since.start();
     QuarnContext::instance().call(command, client::CallMode::FORCE_CALL);
 }
 

@@ -10,11 +10,15 @@ namespace app {
 // The queue of learning answers: stored per user (the unmanaged value "flashcardAnswers") and sent
 // to the service in batches, as soon as BATCH_LIMIT answers wait or whenever a send is forced,
 // while the service is reachable. Answers leave the queue only when the reply of a batch that
-// carried them names their payload.
+// carried them names their payload. The answers of the signed-in user are kept in memory and
+// written through to the store. A send that is not forced waits while an earlier batch has no
+// reply yet, so that one batch goes out at a time.
 class FlashcardResponseManager {
 public:
     static inline const QString FLASHCARD_ANSWERS_KEY = QStringLiteral("flashcardAnswers");
     static constexpr int BATCH_LIMIT = 20;
+    // A batch without a reply for this long no longer holds back the next.
+    static constexpr int BATCH_REPLY_WAIT_MS = 120000;
 
     static void addAnswer(client::FlashcardAnswer answer);
     static void processBatchAnswerCommand(bool forceFlush = false);
@@ -22,8 +26,12 @@ public:
     // The waiting answers, oldest first.
     static QList<client::FlashcardAnswer> queue();
 
+    // Whether a batch is out without a reply.
+    static bool batchOut();
+
 private:
     static void storeQueue(const QList<client::FlashcardAnswer>& answers);
+    static void onBatchReply(const QList<client::FlashcardAnswer>& sent, const QStringList& acknowledged);
 };
 
 } // namespace app

@@ -83,7 +83,7 @@ void QuarnContext::setInstance(std::unique_ptr<QuarnContext> context) { theInsta
 
 bool QuarnContext::hasInstance() { return theInstance() != nullptr; }
 
-void QuarnContext::initialize() { instance().initializeContext(); }
+void QuarnContext::initialize(std::function<void()> ready) { instance().initializeContext(std::move(ready)); }
 
 QuarnContext::QuarnContext(client::IMirabo& api, const QString& endpoint, const QString& deviceId,
                            std::unique_ptr<CredentialsFile> credentialsFile)
@@ -98,6 +98,7 @@ QuarnContext::QuarnContext(client::IMirabo& api, const QString& endpoint, const 
     m_handles.push_back(
         m_monitor->addEventListener(NetworkEvent::DISCONNECTED, [this](platform::Event&) { onDisconnected(); }));
     // "checking" is of no interest here.
+    m_clock.start();
     m_timer.setInterval(PASS_INTERVAL_MS);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (hasNetConnection())
@@ -108,18 +109,24 @@ QuarnContext::QuarnContext(client::IMirabo& api, const QString& endpoint, const 
 
 QuarnContext::~QuarnContext() = default;
 
-void QuarnContext::initializeContext() {
-    applyCurrentSettings(m_credentialsFile->read());
-    if (m_credentials) {
-        setUpApiAndEvents();
-    } else {
-        // What the anonymous user left queued goes out too, and is not overwritten by the next save.
-        m_postponedQueue = m_api.loadPersistedCommands();
-        m_postponedLoaded = true;
-    }
+void QuarnContext::initializeContext(std::function<void()> ready) {
     applyHttpDefaults(client::apiNetworkAccessManager());
     if (sharedNetworkAccessManager() != client::apiNetworkAccessManager())
         applyHttpDefaults(sharedNetworkAccessManager());
+    // The file outlives no context: its answer never reaches a context that is gone.
+    m_credentialsFile->read([this, ready = std::move(ready)](const std::optional<client::Credentials>& stored) {
+        applyCurrentSettings(stored);
+        if (m_credentials) {
+            setUpApiAndEvents();
+        } else {
+            // What the anonymous user left queued goes out too, and is not overwritten by the next save.
+            m_postponedQueue = m_api.loadPersistedCommands() + m_postponedQueue;
+            m_postponedLoaded = true;
+        }
+        m_initialized = true;
+        if (ready)
+            ready();
+    });
 }
 
 void QuarnContext::applyCurrentSettings(const std::optional<client::Credentials>& stored) {
@@ -142,7 +149,7 @@ void QuarnContext::call(const client::CommandPtr& command, unsigned mode) {
     if (mode & CallMode::LOGOUT) {
         m_api.call(command, CallMode::SYSTEM);
         // The postponed requests stay stored for the user; the others are forgotten.
-        saveOutgoingPostponed();
+        savePostponed();
         clearQueue();
         return;
     }
@@ -153,6 +160,8 @@ void QuarnContext::call(const client::CommandPtr& command, unsigned mode) {
     if (mode & CallMode::POSTPONABLE) {
         m_postponedQueue.append(record);
         m_log->debug("adding to postponed queue: {0}", record.toString());
+        // Saved at once: a run that is killed loses nothing it queued.
+        savePostponed();
     } else if (mode & (CallMode::SYSTEM | CallMode::BACKGROUND | CallMode::OPTIONAL)) {
         m_systemQueue.append(record);
         m_log->debug("adding to system queue: {0}", record.toString());
@@ -188,21 +197,47 @@ void QuarnContext::processCommands() {
     }
     if (m_api.allOngoingRequests() >= MAX_ONGOING_REQUESTS)
         return;
-    processQueue(m_postponedQueue, MAX_QUEUE_REQUESTS);
-    processQueue(m_callQueue, MAX_QUEUE_REQUESTS);
-    processQueue(m_systemQueue, MAX_QUEUE_REQUESTS);
+    bool handed = processPostponed(MAX_QUEUE_REQUESTS);
+    handed = processQueue(m_callQueue, MAX_QUEUE_REQUESTS) || handed;
+    handed = processQueue(m_systemQueue, MAX_QUEUE_REQUESTS) || handed;
+    // Once per pass: the answer queue sends at most one batch for all the commands of a pass.
+    if (handed)
+        FlashcardResponseManager::processBatchAnswerCommand();
 }
 
-void QuarnContext::processQueue(CallQueue& queue, quint32 maxCalls) {
+bool QuarnContext::processQueue(CallQueue& queue, quint32 maxCalls) {
+    bool handed = false;
     while (!queue.isEmpty() && m_api.allOngoingRequests() < maxCalls) {
         // Out of the queue before the hand-over: a reply from the cache may queue more.
         const CallCommand record = queue.takeFirst();
         handOver(record);
-        FlashcardResponseManager::processBatchAnswerCommand();
+        handed = true;
     }
+    return handed;
 }
 
-void QuarnContext::handOver(const CallCommand& record) {
+// As processQueue, passing over the requests whose next attempt is not due yet.
+bool QuarnContext::processPostponed(quint32 maxCalls) {
+    bool handed = false;
+    const qint64 now = m_clock.elapsed();
+    qsizetype i = 0;
+    while (i < m_postponedQueue.size() && m_api.allOngoingRequests() < maxCalls) {
+        const CallCommand record = m_postponedQueue.at(i);
+        const auto retry = m_retries.constFind(record.command.get());
+        if (retry != m_retries.cend() && retry->notBefore > now) {
+            ++i;
+            continue;
+        }
+        const int attempts = retry != m_retries.cend() ? retry->attempts : 0;
+        m_retries.remove(record.command.get());
+        m_postponedQueue.removeAt(i);
+        handOver(record, attempts);
+        handed = true;
+    }
+    return handed;
+}
+
+void QuarnContext::handOver(const CallCommand& record, int attempts) {
     // The facade gives a caching wrapper the cache of its own user.
     try {
         m_api.call(record.command, record.mode);
@@ -211,16 +246,16 @@ void QuarnContext::handOver(const CallCommand& record) {
         m_log->error("Handing over {0} failed: {1}", client::dumpCommand(*record.command), QString::fromUtf8(e.what()));
         // A postponed one is not tried again in this run, but stays saved for the next.
         if (record.mode & CallMode::POSTPONABLE)
-            m_inFlight.push_back(InFlight{record, {}});
+            m_inFlight.push_back(InFlight{record, {}, attempts});
         return;
     }
     if (record.mode & CallMode::POSTPONABLE)
-        keepPostponedFor(record);
+        keepPostponedFor(record, attempts);
 }
 
 // A postponed request stays known until its reply: it is saved with the queue meanwhile, and one
 // that did not reach the service goes back into the queue.
-void QuarnContext::keepPostponedFor(const CallCommand& record) {
+void QuarnContext::keepPostponedFor(const CallCommand& record, int attempts) {
     const client::ICommand* key = record.command.get();
     InFlight entry{record, record.command->addTypedListener<client::MiraboCommandEvent>(
                                client::MiraboCommandEvent::MIRABO_COMMAND,
@@ -229,7 +264,8 @@ void QuarnContext::keepPostponedFor(const CallCommand& record) {
                                        onPostponedAnswered(key, *event.cause());
                                },
                                // After the facade's own handler.
-                               -1000)};
+                               -1000),
+                   attempts};
     m_inFlight.push_back(std::move(entry));
 }
 
@@ -239,20 +275,26 @@ void QuarnContext::onPostponedAnswered(const client::ICommand* command, const pl
     if (it == m_inFlight.end())
         return;
     const CallCommand record = it->record;
+    const int attempts = it->attempts + 1;
     m_inFlight.erase(it);
     const auto* generic = dynamic_cast<const client::GenericFaultEvent*>(&cause);
     // Only a request that got no reply at all (no status) is sent again; whatever the service
-    // answered stands.
+    // answered stands, and the stored queue forgets it at once.
     if (!generic || generic->statusCode() > 0)
-        return;
+        return savePostponed();
     const client::CommandPtr copy = revive(*record.command);
     if (!copy) {
         m_log->error("A postponed request got no reply and cannot be queued again: {0}",
                      client::dumpCommand(*record.command));
-        return;
+        return savePostponed();
     }
-    m_log->warn("A postponed request got no reply; it waits for the next pass: {0}", client::dumpCommand(*copy));
+    // Waits longer after every attempt, so that a request that never gets through does not keep
+    // the connection busy.
+    const qint64 delay = std::min<qint64>(qint64(RETRY_FIRST_MS) << std::min(attempts - 1, 20), RETRY_MAX_MS);
+    m_log->warn("A postponed request got no reply; it is sent again in {0} ms: {1}", delay, client::dumpCommand(*copy));
+    m_retries.insert(copy.get(), Retry{attempts, m_clock.elapsed() + delay});
     m_postponedQueue.prepend(CallCommand(copy, record.mode));
+    savePostponed();
     if (!m_timer.isActive())
         m_timer.start();
 }
@@ -272,23 +314,20 @@ CallQueue QuarnContext::queueToPersist() {
     return postponedInFlight() + m_postponedQueue;
 }
 
-void QuarnContext::saveOutgoingPostponed() {
-    if (m_inFlight.empty() && m_postponedQueue.isEmpty())
-        return;
-    m_api.persistCommands(queueToPersist());
-}
+void QuarnContext::savePostponed() { m_api.persistCommands(queueToPersist()); }
 
 void QuarnContext::clearQueue() {
     m_callQueue.clear();
     m_systemQueue.clear();
     m_postponedQueue.clear();
     m_inFlight.clear();
+    m_retries.clear();
     // The saved queue of the user is no longer all in memory.
     m_postponedLoaded = false;
 }
 
 void QuarnContext::setUpApiAndEvents() {
-    saveOutgoingPostponed();
+    savePostponed();
     clearQueue();
     m_api.setCredentials(m_credentials);
     m_postponedQueue = m_api.loadPersistedCommands();

@@ -9,10 +9,13 @@
 #include "platform/events/EventDispatcher.h"
 #include "platform/logging/Logger.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +33,10 @@ public:
     // Each queue is drained within a pass while fewer requests run.
     static constexpr quint32 MAX_QUEUE_REQUESTS = 50;
     static constexpr int PASS_INTERVAL_MS = 500;
+    // A postponed request that got no reply waits this long before it is sent again, twice as
+    // long after every further attempt, at most RETRY_MAX_MS.
+    static constexpr int RETRY_FIRST_MS = 1000;
+    static constexpr int RETRY_MAX_MS = 5 * 60 * 1000;
     static constexpr int DEFAULT_LISTENER_PRIORITY = 100;
     // Every request of the application gives up after this long without data.
     static constexpr int HTTP_IDLE_TIMEOUT_MS = 20000;
@@ -46,15 +53,18 @@ public:
     static bool hasInstance();
 
     // Reads the stored sign-in, sets up the facade for it and sets the HTTP defaults (idle time-out,
-    // no cookies); called once at start-up.
-    static void initialize();
+    // no cookies); called once at start-up. `ready` runs from the event loop once the stored
+    // sign-in is known.
+    static void initialize(std::function<void()> ready = {});
 
     // The monitor probes endpoint + "/api/ping" and sends the device identifier.
     QuarnContext(client::IMirabo& api, const QString& endpoint, const QString& deviceId,
                  std::unique_ptr<CredentialsFile> credentialsFile = {});
     ~QuarnContext() override;
 
-    void initializeContext();
+    void initializeContext(std::function<void()> ready = {});
+    // Whether initializeContext has completed.
+    bool isInitialized() const { return m_initialized; }
 
     // Routes the command by its CallMode flags.
     void call(const client::CommandPtr& command, unsigned mode = client::CallMode::REQUIRED);
@@ -82,7 +92,9 @@ public:
 
     // Saves the postponed queue for the facade's user, then the credentials file.
     void persistUserData();
+    // The credentials file completes from the event loop; see credentialsFile().pending().
     void storeCurrentSettings();
+    CredentialsFile& credentialsFile() { return *m_credentialsFile; }
 
     // Registers on the facade: every result, fault and activity event of every command reaches the
     // listener. Screens use the default priority 100.
@@ -105,16 +117,18 @@ public:
 
 private:
     void processCommands();
-    void processQueue(client::CallQueue& queue, quint32 maxCalls);
-    void handOver(const client::CallCommand& record);
+    bool processQueue(client::CallQueue& queue, quint32 maxCalls);
+    bool processPostponed(quint32 maxCalls);
+    void handOver(const client::CallCommand& record, int attempts = 0);
     void dropCommand(const client::CallCommand& record);
     void clearQueue();
     void setUpApiAndEvents();
     void setEndpoint();
-    void keepPostponedFor(const client::CallCommand& record);
+    void keepPostponedFor(const client::CallCommand& record, int attempts);
     void onPostponedAnswered(const client::ICommand* command, const platform::Event& cause);
     client::CallQueue queueToPersist();
-    void saveOutgoingPostponed();
+    // Saves the postponed requests as they are now, for the facade's user.
+    void savePostponed();
     void onConnected();
     void onDisconnected();
     void applyCurrentSettings(const std::optional<client::Credentials>& stored);
@@ -132,11 +146,20 @@ private:
     struct InFlight {
         client::CallCommand record;
         platform::ListenerHandle handle;
+        int attempts = 0; // earlier attempts that got no reply
     };
     std::vector<InFlight> m_inFlight;
+    // Queued postponed requests that got no reply before: when each may go again.
+    struct Retry {
+        int attempts = 0;
+        qint64 notBefore = 0; // on m_clock
+    };
+    QHash<const client::ICommand*, Retry> m_retries;
+    QElapsedTimer m_clock;
     // Whether m_postponedQueue holds what is stored for the facade's user. While it does not, what
     // is stored is taken in before the next save, so that a save cannot replace it.
     bool m_postponedLoaded = false;
+    bool m_initialized = false;
     std::vector<platform::ListenerHandle> m_handles;
     platform::LoggerPtr m_log;
 };

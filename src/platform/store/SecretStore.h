@@ -2,18 +2,20 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
 
 // The platform's store of secrets: one text per key, kept out of the application's own files.
-// Every operation completes before it returns.
+// Every operation answers through its callback, always from the event loop after the call has
+// returned, and operations answer in the order they were asked. Nothing here waits.
 class SecretStore {
 public:
     enum class Status {
         Ok,
         NotFound,    // no secret under the key (a read; a removal counts this as done)
-        Unavailable, // no store could be reached, or it refused
+        Unavailable, // no store could be reached, it refused (a locked keyring) or it did not answer
     };
 
     struct ReadResult {
@@ -21,15 +23,19 @@ public:
         QString secret; // only with Ok
     };
 
+    using ReadDone = std::function<void(const ReadResult&)>;
+    using Done = std::function<void(Status)>;
+
     virtual ~SecretStore() = default;
 
-    virtual ReadResult read(const QString& key) = 0;
-    virtual Status write(const QString& key, const QString& secret) = 0;
+    virtual void read(const QString& key, ReadDone done) = 0;
+    virtual void write(const QString& key, const QString& secret, Done done) = 0;
     // Ok when nothing is left under the key, also when nothing was there.
-    virtual Status remove(const QString& key) = 0;
+    virtual void remove(const QString& key, Done done) = 0;
 
-    // The platform store through QtKeychain, under the given service name. Each operation waits
-    // for the store's answer at most timeoutMs; a store that does not answer counts as unavailable.
+    // The platform store through QtKeychain, under the given service name. An operation that gets
+    // no answer within timeoutMs of being asked answers Unavailable. A store that is destroyed
+    // answers nothing more.
     static std::shared_ptr<SecretStore> keychain(const QString& service, int timeoutMs = 10000);
 };
 

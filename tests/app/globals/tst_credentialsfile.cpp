@@ -23,6 +23,30 @@ void writeObject(const QString& path, const QVariantMap& object) { QVERIFY(platf
 
 bool isNull(const QVariant& v) { return v.metaType() == QMetaType::fromType<std::nullptr_t>(); }
 
+// The stored user as the file hands it over, from the event loop.
+std::optional<Credentials> readBack(CredentialsFile& file) {
+    std::optional<std::optional<Credentials>> got;
+    file.read([&got](const std::optional<Credentials>& c) { got = c; });
+    if (!QTest::qWaitFor([&got] { return got.has_value(); }, 15000))
+        QTest::qFail("the stored sign-in was never handed over", __FILE__, __LINE__);
+    return got.value_or(std::nullopt);
+}
+std::optional<Credentials> readBack(CredentialsFile&& file) { return readBack(file); }
+
+void writeNow(CredentialsFile& file, const std::optional<Credentials>& credentials) {
+    file.write(credentials);
+    QTRY_VERIFY_WITH_TIMEOUT(!file.pending(), 15000);
+}
+
+void writeNow(CredentialsFile&& file, const std::optional<Credentials>& credentials) { writeNow(file, credentials); }
+
+platform::SecretStore::Status readStatus(platform::SecretStore& store, const QString& key) {
+    std::optional<platform::SecretStore::Status> status;
+    store.read(key, [&status](const platform::SecretStore::ReadResult& r) { status = r.status; });
+    QTest::qWaitFor([&status] { return status.has_value(); }, 15000);
+    return status.value_or(platform::SecretStore::Status::Unavailable);
+}
+
 } // namespace
 
 class TestCredentialsFile : public QObject {
@@ -34,6 +58,10 @@ private:
     QString m_scrambled;
 
     QString path() const { return platform::storagePath(CredentialsFile::QUARN_SETTING); }
+    // The secret store's key of the user, under the installation the file names.
+    QString keyOf(const QString& username) const {
+        return CredentialsFile::secretKey(readObject(path()).value("installation").toString(), username);
+    }
 
     // No line of any category may show the password.
     void checkLogClean() {
@@ -59,42 +87,42 @@ private slots:
 
     void noFile() {
         CredentialsFile file(m_secrets);
-        QCOMPARE(file.read(), std::nullopt);
+        QCOMPARE(readBack(file), std::nullopt);
         QVERIFY(m_log->messages(platform::LogLevel::Debug).contains("file: " + QDir::toNativeSeparators(path())));
     }
 
     void passwordGoesToTheSecretStore() {
         CredentialsFile file(m_secrets);
-        file.write(Credentials(" ala ", kPassword));
+        writeNow(file, Credentials(" ala ", kPassword));
         const QVariantMap object = readObject(path());
         QCOMPARE(object.value("username"), QVariant(" ala "));
         QVERIFY(isNull(object.value("password")));
         QCOMPARE(object.value("secretStore"), QVariant(true));
         QCOMPARE(testsupport::permissionBits(path()), 0600);
-        QCOMPARE(m_secrets->secrets.value(" ala "), kPassword);
+        QCOMPARE(m_secrets->secrets.value(keyOf(" ala ")), kPassword);
 
         CredentialsFile restarted(m_secrets);
-        QCOMPARE(restarted.read(), Credentials(" ala ", kPassword));
+        QCOMPARE(readBack(restarted), Credentials(" ala ", kPassword));
     }
 
     void unchangedSignInIsNotWrittenAgain() {
         CredentialsFile file(m_secrets);
-        file.write(Credentials("ala", kPassword));
-        file.write(Credentials("ala", kPassword));
+        writeNow(file, Credentials("ala", kPassword));
+        writeNow(file, Credentials("ala", kPassword));
         QCOMPARE(m_secrets->writes, 1);
-        file.write(Credentials("ala", "other"));
+        writeNow(file, Credentials("ala", "other"));
         QCOMPARE(m_secrets->writes, 2);
-        QCOMPARE(m_secrets->secrets.value("ala"), QStringLiteral("other"));
+        QCOMPARE(m_secrets->secrets.value(keyOf("ala")), QStringLiteral("other"));
     }
 
     void olderFileIsReadAndRewritten() {
         writeObject(path(), {{"username", "ala"}, {"password", Cipher::xor_escape(kPassword)}, {"debug", true}});
         CredentialsFile file(m_secrets);
-        QCOMPARE(file.read(), Credentials("ala", kPassword));
+        QCOMPARE(readBack(file), Credentials("ala", kPassword));
         const QVariantMap object = readObject(path());
         QVERIFY(isNull(object.value("password")));
         QCOMPARE(object.value("secretStore"), QVariant(true));
-        QCOMPARE(m_secrets->secrets.value("ala"), kPassword);
+        QCOMPARE(m_secrets->secrets.value(keyOf("ala")), kPassword);
         QCOMPARE(testsupport::permissionBits(path()), 0600);
     }
 
@@ -102,15 +130,15 @@ private slots:
         writeObject(path(), {{"username", "ala"}, {"password", Cipher::xor_escape(kPassword)}});
         Cipher::setKey({});
         CredentialsFile file(m_secrets);
-        QCOMPARE(file.read(), std::nullopt);
+        QCOMPARE(readBack(file), std::nullopt);
         QCOMPARE(m_log->messages(platform::LogLevel::Warn).size(), 1);
     }
 
     void noSecretStoreKeepsItScrambled() {
         m_secrets->available = false;
         CredentialsFile file(m_secrets);
-        file.write(Credentials("ala", kPassword));
-        file.write(Credentials("ala", kPassword));
+        writeNow(file, Credentials("ala", kPassword));
+        writeNow(file, Credentials("ala", kPassword));
         const QVariantMap object = readObject(path());
         QCOMPARE(object.value("password"), QVariant(Cipher::xor_escape(kPassword)));
         QVERIFY(!object.contains("secretStore"));
@@ -119,37 +147,37 @@ private slots:
                  QStringList{"No secret store is reachable: the password is kept scrambled in the credentials file"});
 
         CredentialsFile restarted(m_secrets);
-        QCOMPARE(restarted.read(), Credentials("ala", kPassword));
+        QCOMPARE(readBack(restarted), Credentials("ala", kPassword));
     }
 
     void noSecretStoreAndNoKey() {
         m_secrets->available = false;
         Cipher::setKey({});
         CredentialsFile file(m_secrets);
-        file.write(Credentials("ala", kPassword));
+        writeNow(file, Credentials("ala", kPassword));
         const QVariantMap object = readObject(path());
         QCOMPARE(object.value("username"), QVariant("ala"));
         QVERIFY(isNull(object.value("password")));
-        QCOMPARE(CredentialsFile(m_secrets).read(), std::nullopt);
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), std::nullopt);
     }
 
     void signOutForgetsThePassword() {
         CredentialsFile file(m_secrets);
-        file.write(Credentials("ala", kPassword));
-        file.write(std::nullopt);
+        writeNow(file, Credentials("ala", kPassword));
+        writeNow(file, std::nullopt);
         const QVariantMap object = readObject(path());
         QVERIFY(isNull(object.value("username")));
         QVERIFY(isNull(object.value("password")));
         QVERIFY(m_secrets->secrets.isEmpty());
-        QCOMPARE(CredentialsFile(m_secrets).read(), std::nullopt);
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), std::nullopt);
     }
 
     void anotherUserReplacesTheFirst() {
         CredentialsFile file(m_secrets);
-        file.write(Credentials("ala", kPassword));
-        file.write(Credentials("ola", "second"));
-        QCOMPARE(m_secrets->secrets.keys(), QStringList{"ola"});
-        QCOMPARE(CredentialsFile(m_secrets).read(), Credentials("ola", "second"));
+        writeNow(file, Credentials("ala", kPassword));
+        writeNow(file, Credentials("ola", "second"));
+        QCOMPARE(m_secrets->secrets.keys(), QStringList{keyOf("ola")});
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), Credentials("ola", "second"));
     }
 
     void noStoredUser_data() {
@@ -164,7 +192,7 @@ private slots:
     void noStoredUser() {
         QFETCH(QVariantMap, object);
         writeObject(path(), object);
-        QCOMPARE(CredentialsFile(m_secrets).read(), std::nullopt);
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), std::nullopt);
     }
 
     void damagedFile_data() {
@@ -179,7 +207,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         f.close();
-        QCOMPARE(CredentialsFile(m_secrets).read(), std::nullopt);
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), std::nullopt);
         QCOMPARE(m_log->messages(platform::LogLevel::Error).size(), 1);
     }
 
@@ -188,15 +216,135 @@ private slots:
         QFile f(path());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        QCOMPARE(CredentialsFile(m_secrets).read(), std::nullopt);
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), std::nullopt);
         QVERIFY(m_log->messages(platform::LogLevel::Error).isEmpty());
     }
 
     void failedWriteIsLogged() {
         QDir().mkpath(path()); // a folder where the file belongs
         CredentialsFile file(m_secrets);
-        file.write(Credentials("ala", kPassword));
+        writeNow(file, Credentials("ala", kPassword));
         QCOMPARE(m_log->messages(platform::LogLevel::Error).filter("The sign-in cannot be stored").size(), 1);
+    }
+
+    // A locked store (or one that does not answer) is not a store without the password: the file
+    // and the secret stay for the next start, also through the save of "nobody signed in".
+    void unavailableStoreKeepsTheStoredSignIn_data() {
+        QTest::addColumn<QString>("afterwards");
+        QTest::newRow("save of nobody") << "nobody";
+        QTest::newRow("same user again") << "same";
+    }
+    void unavailableStoreKeepsTheStoredSignIn() {
+        QFETCH(QString, afterwards);
+        Cipher::setKey({});
+        writeNow(CredentialsFile(m_secrets), Credentials("ala", kPassword));
+        const QVariantMap stored = readObject(path());
+        m_secrets->available = false;
+
+        CredentialsFile locked(m_secrets);
+        QCOMPARE(readBack(locked), std::nullopt);
+        QVERIFY(locked.heldBack());
+        writeNow(locked, afterwards == "nobody" ? std::nullopt : std::optional(Credentials("ala", kPassword)));
+        QCOMPARE(readObject(path()), stored);
+        QCOMPARE(m_secrets->secrets.value(keyOf("ala")), kPassword);
+        QCOMPARE(m_log->messages(platform::LogLevel::Warn).size(), 1);
+
+        m_secrets->available = true;
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), Credentials("ala", kPassword));
+    }
+
+    void signOutAfterAnUnavailableStartForgets() {
+        writeNow(CredentialsFile(m_secrets), Credentials("ala", kPassword));
+        m_secrets->available = false;
+        CredentialsFile file(m_secrets);
+        QCOMPARE(readBack(file), std::nullopt);
+        m_secrets->available = true;
+        // Signing in and out again is a real sign-out.
+        writeNow(file, Credentials("ala", kPassword));
+        writeNow(file, std::nullopt);
+        QVERIFY(isNull(readObject(path()).value("username")));
+        QVERIFY(m_secrets->secrets.isEmpty());
+    }
+
+    // Two data folders on one machine share the store, not their passwords.
+    void installationsKeepTheirOwnSecrets() {
+        QTemporaryDir other;
+        writeNow(CredentialsFile(m_secrets), Credentials("ala", "first folder"));
+        platform::setStorageDirectory(other.path());
+        writeNow(CredentialsFile(m_secrets), Credentials("ala", "second folder"));
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), Credentials("ala", "second folder"));
+        platform::setStorageDirectory(m_dir->path());
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), Credentials("ala", "first folder"));
+        QCOMPARE(m_secrets->secrets.size(), 2);
+    }
+
+    void secretUnderTheBareUserNameIsMoved() {
+        writeObject(path(), {{"username", "ala"}, {"password", QVariant::fromValue(nullptr)}, {"secretStore", true}});
+        m_secrets->secrets.insert("ala", kPassword);
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), Credentials("ala", kPassword));
+        const QString installation = readObject(path()).value("installation").toString();
+        QCOMPARE(installation.size(), 32);
+        QCOMPARE(m_secrets->secrets.keys(), QStringList{CredentialsFile::secretKey(installation, "ala")});
+        QCOMPARE(readObject(path()).value("secretStore"), QVariant(true));
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), Credentials("ala", kPassword));
+    }
+
+    void secretUnderTheBareUserNameStaysWhileTheStoreIsLocked() {
+        const QVariantMap older{{"username", "ala"}, {"password", QVariant::fromValue(nullptr)}, {"secretStore", true}};
+        writeObject(path(), older);
+        m_secrets->secrets.insert("ala", kPassword);
+        m_secrets->available = false;
+        CredentialsFile file(m_secrets);
+        QCOMPARE(readBack(file), std::nullopt);
+        writeNow(file, std::nullopt);
+        QCOMPARE(readObject(path()), older);
+        m_secrets->available = true;
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), Credentials("ala", kPassword));
+    }
+
+    // Nothing waits for the store inside a call: no timer fires and no answer arrives while a
+    // read or a write of the file is on the stack.
+    void nothingRunsInsideACall_data() {
+        QTest::addColumn<bool>("platformStore");
+        QTest::newRow("store in memory") << false;
+        QTest::newRow("platform store") << true;
+    }
+    void nothingRunsInsideACall() {
+        QFETCH(bool, platformStore);
+        std::shared_ptr<platform::SecretStore> store = m_secrets;
+        if (platformStore) {
+            if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+                QSKIP("no D-Bus session; ./test starts one with an unlocked keyring");
+            store = platform::SecretStore::keychain(
+                QStringLiteral("flashcards-test-%1").arg(QCoreApplication::applicationPid()));
+        }
+        int inCall = 0;
+        int handledInside = 0;
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            handledInside += inCall;
+        });
+        timer.start();
+        CredentialsFile file(store);
+        std::optional<Credentials> got;
+        ++inCall;
+        file.write(Credentials("ala", kPassword));
+        file.read([&](const std::optional<Credentials>& c) {
+            handledInside += inCall;
+            got = c;
+        });
+        --inCall;
+        QTRY_COMPARE_WITH_TIMEOUT(got, Credentials("ala", kPassword), 15000);
+        QVERIFY(ticks > 0);
+        QCOMPARE(handledInside, 0);
+        ++inCall;
+        file.write(std::nullopt);
+        --inCall;
+        QTRY_VERIFY_WITH_TIMEOUT(!file.pending(), 15000);
+        QCOMPARE(handledInside, 0);
     }
 
     // The platform's store itself: ./test runs with a D-Bus session and an unlocked keyring.
@@ -206,11 +354,12 @@ private slots:
         auto keychain = platform::SecretStore::keychain(
             QStringLiteral("flashcards-test-%1").arg(QCoreApplication::applicationPid()));
         CredentialsFile file(keychain);
-        file.write(Credentials("ala", kPassword));
+        writeNow(file, Credentials("ala", kPassword));
         QCOMPARE(readObject(path()).value("secretStore"), QVariant(true));
-        QCOMPARE(CredentialsFile(keychain).read(), Credentials("ala", kPassword));
-        file.write(std::nullopt);
-        QCOMPARE(keychain->read("ala").status, platform::SecretStore::Status::NotFound);
+        QCOMPARE(readBack(CredentialsFile(keychain)), Credentials("ala", kPassword));
+        const QString key = keyOf("ala");
+        writeNow(file, std::nullopt);
+        QCOMPARE(readStatus(*keychain, key), platform::SecretStore::Status::NotFound);
     }
 };
 

@@ -23,6 +23,7 @@ private slots:
         CredentialsFile file(keychain);
         file.write(client::Credentials("ala", "s3cr3t-value"));
         file.write(client::Credentials("ala", "s3cr3t-value"));
+        QTRY_VERIFY_WITH_TIMEOUT(!file.pending(), 15000);
 
         const QString path = platform::storagePath(CredentialsFile::QUARN_SETTING);
         QFile f(path);
@@ -31,8 +32,13 @@ private slots:
         QVERIFY(platform::AmfReader::decode(f.readAll(), object));
         QCOMPARE(object.toMap().value("password"), QVariant(Cipher::xor_escape("s3cr3t-value")));
         QCOMPARE(testsupport::permissionBits(path), 0600);
-        QCOMPARE(log.messages(platform::LogLevel::Warn).filter("No secret store is reachable").size(), 1);
-        QCOMPARE(CredentialsFile(keychain).read(), client::Credentials("ala", "s3cr3t-value"));
+        // One warning in all, as the README says; the store's own lines are details.
+        QCOMPARE(log.messages(platform::LogLevel::Warn),
+                 QStringList{"No secret store is reachable: the password is kept scrambled in the credentials file"});
+        std::optional<client::Credentials> got;
+        CredentialsFile restarted(keychain);
+        restarted.read([&got](const std::optional<client::Credentials>& c) { got = c; });
+        QTRY_COMPARE_WITH_TIMEOUT(got, client::Credentials("ala", "s3cr3t-value"), 15000);
         for (const auto& e : log.events())
             QVERIFY2(!e.message.contains("s3cr3t-value"), qPrintable(e.message));
         platform::setStorageDirectory({});

@@ -1,6 +1,8 @@
+#include "app/events/NetworkEvent.h"
 #include "app/globals/FlashcardResponseManager.h"
 #include "app/globals/QuarnSettings.h"
 #include "client/api/CallMode.h"
+#include "client/api/call/FolderCalls.h"
 #include "client/api/call/LearningCalls.h"
 #include "client/event/FaultEvents.h"
 #include "client/event/RespondToFlashcardsBatchEvent.h"
@@ -221,6 +223,50 @@ private slots:
         QCOMPARE(FlashcardResponseManager::queue().size(), 2);
         QuarnSettings::reset();
         QVERIFY(FlashcardResponseManager::queue().isEmpty());
+    }
+
+    // Many commands handed over in one pass send one batch, and no other goes out before its
+    // reply.
+    void oneBatchAtATime() {
+        ShellFixture f;
+        f.context->logIn(client::Credentials("ala", "pw"));
+        f.context->networkMonitor().setAvailable(false);
+        addAnswers(25);
+        f.context->networkMonitor().setAvailable(true);
+        f.facade->ongoing = 5;
+        for (int i = 0; i < 10; ++i)
+            f.context->call(std::make_shared<client::GetFolders>(true, quint32(i)), client::CallMode::REQUIRED);
+        f.facade->ongoing = 0;
+        f.context->networkMonitor().dispatchEvent(std::make_shared<NetworkEvent>(NetworkEvent::CONNECTED));
+        QCOMPARE(f.facade->calls.size(), size_t(11));
+        QCOMPARE(batches(*f.facade).size(), size_t(1));
+        QCOMPARE(answersOf(batches(*f.facade)[0]).size(), 25);
+
+        f.context->call(std::make_shared<client::GetFolders>(true, 99), client::CallMode::REQUIRED);
+        FlashcardResponseManager::addAnswer(answerTo(30, 30));
+        QCOMPARE(batches(*f.facade).size(), size_t(1));
+        // The acknowledgement decides what goes; what is left waits for the next batch.
+        const auto first = answersOf(batches(*f.facade)[0]);
+        reply(batches(*f.facade)[0], payloads(first.mid(0, 5)));
+        QCOMPARE(FlashcardResponseManager::queue().size(), 21);
+        f.context->call(std::make_shared<client::GetFolders>(true, 100), client::CallMode::REQUIRED);
+        QCOMPARE(batches(*f.facade).size(), size_t(2));
+        QCOMPARE(answersOf(batches(*f.facade)[1]), FlashcardResponseManager::queue());
+    }
+
+    // The waiting answers are kept in memory: a pass does not read the store again.
+    void answersAreNotReadAgainForEveryPass() {
+        ShellFixture f;
+        f.context->logIn(client::Credentials("ala", "pw"));
+        f.context->networkMonitor().setAvailable(false);
+        addAnswers(21);
+        // The store is not read again: even with its files gone, the answers are known.
+        QVERIFY(QDir(f.dir.path()).removeRecursively());
+        QVERIFY(QDir().mkpath(f.dir.path()));
+        f.context->networkMonitor().setAvailable(true);
+        f.context->call(std::make_shared<client::GetFolders>(true, 1), client::CallMode::REQUIRED);
+        QCOMPARE(batches(*f.facade).size(), size_t(1));
+        QCOMPARE(answersOf(batches(*f.facade)[0]).size(), 21);
     }
 
     void replyAfterSignOutMeetsTheNextUsersQueue() {

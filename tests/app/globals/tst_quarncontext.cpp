@@ -392,8 +392,10 @@ private slots:
         QCOMPARE(f.facade->log.first(), QStringLiteral("logOut"));
         QVERIFY(f.facade->log.contains("setCredentials "));
         // No user stored any more.
+        QTRY_VERIFY(!f.context->credentialsFile().pending());
         QCOMPARE(f.makeContext().credentials(), std::nullopt);
         f.context->initializeContext();
+        QTRY_VERIFY(f.context->isInitialized());
         QVERIFY(!f.context->credentials());
     }
 
@@ -407,7 +409,7 @@ private slots:
         QCOMPARE(f.facade->credentialChanges, 0);
         QVERIFY(f.context->config().isEmpty());
         QCOMPARE(texts(f.context->callQueue()), QStringList{"c"});
-        QVERIFY(QFile::exists(f.path("quarn/setting.so")));
+        QTRY_VERIFY(QFile::exists(f.path("quarn/setting.so")));
     }
 
     void initializeWithStoredUser() {
@@ -417,8 +419,10 @@ private slots:
         f.facade->credentials.reset();
         f.facade->stored.insert(" ala ", {client::CallCommand(probe("queued"), CallMode::POSTPONABLE)});
 
+        QTRY_VERIFY(!f.context->credentialsFile().pending());
         QuarnContext& restarted = f.makeContext();
         restarted.initializeContext();
+        QTRY_VERIFY(restarted.isInitialized());
         QCOMPARE(restarted.credentials(), client::Credentials(" ala ", "pw"));
         QCOMPARE(restarted.name(), QStringLiteral("ala"));
         QCOMPARE(f.facade->user(), QStringLiteral(" ala "));
@@ -429,6 +433,7 @@ private slots:
         ShellFixture f;
         f.facade->stored.insert("", {client::CallCommand(probe("earlier"), CallMode::POSTPONABLE)});
         f.context->initializeContext();
+        QTRY_VERIFY(f.context->isInitialized());
         QVERIFY(!f.context->credentials());
         QCOMPARE(texts(f.context->postponedQueue()), QStringList{"earlier"});
         f.facade->ongoing = 5;
@@ -488,6 +493,62 @@ private slots:
         // Its reply, if it still comes, changes nothing for the next user.
         answer(report, transportFault());
         QVERIFY(f.context->postponedQueue().isEmpty());
+    }
+
+    // A report delivered in this run is gone from the stored queue too: signing out and in again
+    // does not send it a second time.
+    void deliveredReportIsNotSentAgain() {
+        ShellFixture f;
+        f.facade->stored.insert("ala", {client::CallCommand(probe("report"), CallMode::POSTPONABLE)});
+        f.context->logIn(client::Credentials("ala", "pw"));
+        f.context->call(probe("list"), CallMode::REQUIRED);
+        QCOMPARE(sentTexts(*f.facade), (QStringList{"report", "list"}));
+        answer(f.facade->calls[0].command, std::make_shared<client::NullEvent>());
+        QVERIFY(f.facade->stored.value("ala").isEmpty());
+
+        f.context->logOut();
+        f.context->logIn(client::Credentials("ala", "pw"));
+        f.context->call(probe("again"), CallMode::REQUIRED);
+        QVERIFY(f.context->postponedQueue().isEmpty());
+        QCOMPARE(sentTexts(*f.facade), (QStringList{"report", "list", "again"}));
+    }
+
+    // Every change of the postponed requests is saved at once: a run that is killed loses none.
+    void postponedQueueSavedOnEveryChange() {
+        ShellFixture f;
+        f.context->logIn(client::Credentials("ala", "pw"));
+        f.facade->ongoing = 5;
+        f.context->call(probe("first"), CallMode::POSTPONABLE);
+        QCOMPARE(texts(f.facade->stored.value("ala")), QStringList{"first"});
+        f.context->call(probe("second"), CallMode::POSTPONABLE);
+        QCOMPARE(texts(f.facade->stored.value("ala")), (QStringList{"first", "second"}));
+        f.facade->ongoing = 0;
+        sendNetworkEvent(*f.context, NetworkEvent::CONNECTED);
+        QCOMPARE(sentTexts(*f.facade), (QStringList{"first", "second"}));
+        answer(f.facade->calls[1].command, std::make_shared<client::NullEvent>());
+        QCOMPARE(texts(f.facade->stored.value("ala")), QStringList{"first"});
+        answer(f.facade->calls[0].command, transportFault(0));
+        QCOMPARE(texts(f.facade->stored.value("ala")), QStringList{"first"});
+    }
+
+    // A request that never gets a reply is sent again later and later, not at every pass.
+    void noReplyBacksOff() {
+        ShellFixture f;
+        f.context->logIn(client::Credentials("ala", "pw"));
+        f.context->call(probe("report"), CallMode::POSTPONABLE);
+        size_t answered = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 3500) {
+            for (; answered < f.facade->calls.size(); ++answered)
+                answer(f.facade->calls[answered].command, transportFault(-1));
+            QTest::qWait(20);
+        }
+        // Sent at once, after a second and after two more; at every pass it would be seven times.
+        QVERIFY2(f.facade->calls.size() >= 2 && f.facade->calls.size() <= 3,
+                 qPrintable(QString::number(f.facade->calls.size())));
+        QCOMPARE(texts(f.context->postponedQueue()), QStringList{"report"});
+        QCOMPARE(texts(f.facade->stored.value("ala")), QStringList{"report"});
     }
 
     void failedHandOver() {

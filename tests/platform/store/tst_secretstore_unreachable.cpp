@@ -13,14 +13,19 @@ private slots:
     void everyOperationUnavailable() {
         testsupport::LogRecorder log({QStringLiteral("platform.SecretStore")});
         auto store = SecretStore::keychain(QStringLiteral("flashcards-test"), 5000);
-        QCOMPARE(store->write(QStringLiteral("ala"), QStringLiteral("s3cr3t-value")),
-                 SecretStore::Status::Unavailable);
-        QCOMPARE(store->read(QStringLiteral("ala")).status, SecretStore::Status::Unavailable);
-        QCOMPARE(store->remove(QStringLiteral("ala")), SecretStore::Status::Unavailable);
+        QList<SecretStore::Status> answers;
+        store->write(QStringLiteral("ala"), QStringLiteral("s3cr3t-value"),
+                     [&answers](SecretStore::Status s) { answers << s; });
+        store->read(QStringLiteral("ala"), [&answers](const SecretStore::ReadResult& r) { answers << r.status; });
+        store->remove(QStringLiteral("ala"), [&answers](SecretStore::Status s) { answers << s; });
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 3, 20000);
+        QCOMPARE(answers, QList<SecretStore::Status>(3, SecretStore::Status::Unavailable));
 
-        const QStringList warnings = log.messages(LogLevel::Warn);
-        QCOMPARE(warnings.size(), 3);
-        for (const QString& line : warnings)
+        // Details only: the user hears of it once, from whoever needed the store.
+        QVERIFY(log.messages(LogLevel::Warn).isEmpty());
+        const QStringList lines = log.messages(LogLevel::Info);
+        QCOMPARE(lines.size(), 3);
+        for (const QString& line : lines)
             QVERIFY2(!line.contains("s3cr3t-value"), qPrintable(line));
     }
 };
