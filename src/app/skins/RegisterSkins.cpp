@@ -8,6 +8,7 @@
 #include "app/skins/QuarnTextInputSkin.h"
 #include "app/skins/QuarnViewNavigatorApplicationSkin.h"
 #include "app/skins/ToggleSkin.h"
+#include "app/skins/ViewMenuSkins.h"
 #include "app/skins/ViewNavigatorApplicationGradientSkin.h"
 #include "platform/ui/Skin.h"
 #include "platform/ui/Style.h"
@@ -28,6 +29,8 @@ QStringList registerSkins() {
     skins.add<ViewNavigatorApplicationGradientSkin>(QStringLiteral("ViewNavigatorApplicationGradientSkin"));
     skins.add<QuarnViewNavigatorApplicationSkin>(QStringLiteral("QuarnViewNavigatorApplicationSkin"));
     skins.add<MenuCalloutSkin>(QStringLiteral("MenuCalloutSkin"));
+    skins.add<QuarnViewMenuItemSkin>(QStringLiteral("QuarnViewMenuItemSkin"));
+    skins.add<ViewMenuSkin>(QStringLiteral("ViewMenuSkin"));
     static QStringList errors = platform::ui::StyleRegistry::instance().loadFile(QStringLiteral(":/styles/skins.css"));
     return errors;
 }

@@ -134,6 +134,25 @@ ViewMenuMetrics ViewMenuMetrics::forDensity(int density) {
     return {1, 1};
 }
 
+QList<QRectF> ViewMenuMetrics::tiles(int count, const QSizeF& size) const {
+    QList<QRectF> out;
+    if (count <= 0)
+        return out;
+    const double gap = separatorWeight;
+    const double top = dividerWeight + separatorWeight;
+    const double height = std::max(0.0, size.height() - top - separatorWeight);
+    const int rows = (count + COLUMNS - 1) / COLUMNS;
+    const double tileWidth = std::max(0.0, (size.width() - (COLUMNS - 1) * gap) / COLUMNS);
+    const double tileHeight = std::max(0.0, (height - (rows - 1) * gap) / rows);
+    for (int i = 0; i < count; ++i) {
+        const int row = i / COLUMNS, column = i % COLUMNS;
+        out.append(QRectF(column * (tileWidth + gap), top + row * (tileHeight + gap), tileWidth, tileHeight));
+    }
+    return out;
+}
+
+bool ViewMenuMetrics::isClosedState(const QString& state) { return state.startsWith(QStringLiteral("closed")); }
+
 QRectF MenuCalloutRules::listRect(const QSizeF& size, double listPreferredHeight) {
     return QRectF(0, size.height() - listPreferredHeight - BOTTOM_GAP, size.width(), listPreferredHeight);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -74,6 +75,11 @@ struct ViewMenuMetrics {
     static constexpr int COLUMNS = 5;
     static constexpr int MEASURED_HEIGHT = 200;
     static ViewMenuMetrics forDensity(int density);
+    // The entries' tiles for a menu of the size: five columns justified to the whole width, rows
+    // sharing the content height; the content starts below the divider and one separator and
+    // ends one separator above the bottom; tiles stand a separator apart.
+    QList<QRectF> tiles(int count, const QSizeF& size) const;
+    static bool isClosedState(const QString& state);  // "closed", "closedAndLandscape"
 };
 
 // The main menu pop-up.

@@ -9,6 +9,7 @@
 #include "app/skins/MenuCalloutSkin.h"
 #include "app/skins/RegisterSkins.h"
 #include "app/skins/ScrollerSkins.h"
+#include "app/skins/ViewMenuSkins.h"
 #include "app/utils/Locale.h"
 #include "platform/ui/ActionBar.h"
 #include "platform/ui/ApplicationFrame.h"
@@ -149,6 +150,7 @@ private slots:
         chrome();
         lists();
         menuCallout();
+        optionsMenu();
         icons();
         writeSheet();
     }
@@ -395,6 +397,34 @@ private:
             save(name, image);
             callout.close();
         }
+    }
+
+    // The quiz screen's ten entries: two actions, three empty disabled ones, the five modes.
+    void optionsMenu() {
+        Component menu;
+        menu.setStyleName(QStringLiteral("viewMenuItem"));
+        QVERIFY(menu.setSkin(std::make_unique<app::ViewMenuSkin>()));
+        const auto& i = app::QuarnIcons::instance();
+        const app::Picture pictures[] = {i.COPY, i.NO, {}, {}, {}, i.LOOKING_BLUE, i.IF_KNOW, i.CHOOSE, i.COPY, i.TEXT};
+        QList<Button*> entries;
+        for (const app::Picture& picture : pictures) {
+            auto* entry = new Button(QString(), &menu);
+            entry->setStyleName(QStringLiteral("viewMenuItem"));
+            entry->setStyle(QStringLiteral("skinClass"), QStringLiteral("QuarnViewMenuItemSkin"));
+            if (picture.isNull())
+                entry->setEnabled(false);
+            else
+                entry->setIcon(QPixmap::fromImage(app::SizeUtil::multiScaleAt(m_density, picture, app::SizeUtil::TO_HEIGHT, 24)));
+            entries << entry;
+        }
+        const QImage image = render(&menu, QSize(int(320 * m_density / 160.0), menu.sizeHint().height()));
+        checkPainted(QStringLiteral("options_menu"), image);
+        save(QStringLiteral("options_menu"), image);
+        QTest::mousePress(entries[1], Qt::LeftButton, {}, QPoint(3, 3));
+        const QImage pressed = render(&menu, image.size());
+        QVERIFY2(differ(pressed, image), "a pressed entry looks the same");
+        save(QStringLiteral("options_menu_pressed"), pressed);
+        QTest::mouseRelease(entries[1], Qt::LeftButton, {}, QPoint(3, 3));
     }
 
     void icons() {

@@ -223,6 +223,21 @@ private slots:
         QCOMPARE(m.separatorWeight, separator);
     }
 
+    void tenEntriesMakeTwoRowsOfFive() {
+        const auto m = ViewMenuMetrics::forDensity(320);  // divider 2, separator 4
+        const auto tiles = m.tiles(10, QSizeF(504, 200));
+        QCOMPARE(tiles.size(), 10);
+        // (504 - 4 × 4) / 5 = 97.6 wide; (200 - 6 - 4 - 4) / 2 = 93 high.
+        QCOMPARE(tiles[0], QRectF(0, 6, 97.6, 93));
+        QCOMPARE(tiles[4], QRectF(4 * 101.6, 6, 97.6, 93));
+        QCOMPARE(tiles[5], QRectF(0, 103, 97.6, 93));
+        QCOMPARE(tiles[9].right(), 504.0);
+        QCOMPARE(tiles[9].bottom(), 196.0);
+        QVERIFY(m.tiles(0, QSizeF(504, 200)).isEmpty());
+        QVERIFY(ViewMenuMetrics::isClosedState("closedAndLandscape"));
+        QVERIFY(!ViewMenuMetrics::isClosedState("disabledAndLandscape"));
+    }
+
     void calloutListAtTheBottom() {
         QCOMPARE(MenuCalloutRules::listRect(QSizeF(300, 400), 200), QRectF(0, 198, 300, 200));
         QVERIFY(MenuCalloutRules::isOpenState("normal"));

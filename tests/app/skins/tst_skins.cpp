@@ -11,6 +11,7 @@
 #include "app/skins/QuarnViewNavigatorApplicationSkin.h"
 #include "app/skins/RegisterSkins.h"
 #include "app/skins/ToggleSkin.h"
+#include "app/skins/ViewMenuSkins.h"
 #include "app/skins/ViewNavigatorApplicationGradientSkin.h"
 #include "platform/ui/ActionBar.h"
 #include "platform/ui/ApplicationFrame.h"
@@ -349,6 +350,44 @@ private slots:
         auto* s = skin.get();
         QVERIFY(input.setSkin(std::move(skin)));
         QCOMPARE(s->borderPicture(), QStringLiteral("text_input_border_160.svg"));
+    }
+
+    void menuEntryFillAndIcon() {
+        Button entry;
+        entry.setStyle(QStringLiteral("focusColor"), QStringLiteral("#FF0000"));
+        entry.setStyle(QStringLiteral("chromeColor"), QStringLiteral("#00FF00"));
+        QPixmap icon(40, 20);
+        icon.fill(Qt::blue);
+        entry.setIcon(icon);
+        auto skin = std::make_unique<QuarnViewMenuItemSkin>();
+        auto* s = skin.get();
+        QVERIFY(entry.setSkin(std::move(skin)));
+        QCOMPARE(entry.sizeHint(), QSize(0, 0));
+        const QSize size(100, 100);
+        QCOMPARE(render(&entry, size).pixelColor(2, 2), QColor(0x00FF00));
+        QCOMPARE(s->iconRect(), QRectF(20, 35, 60, 30));
+        QCOMPARE(render(&entry, size).pixelColor(50, 50), QColor(Qt::blue));
+        QTest::mousePress(&entry, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(render(&entry, size).pixelColor(2, 2), QColor(0xFF0000));
+        QTest::mouseRelease(&entry, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+
+    void optionsMenuLaysOutItsEntries() {
+        Density::Override at(240);
+        Component menu;
+        QVERIFY(menu.setSkin(std::make_unique<ViewMenuSkin>()));
+        QList<Button*> entries;
+        for (int i = 0; i < 10; ++i)
+            entries << new Button(QString::number(i), &menu);
+        QCOMPARE(menu.sizeHint().height(), 200);
+        menu.resize(480, 200);
+        menu.skin()->layout(menu.size());
+        QCOMPARE(entries[0]->geometry().top(), 3);  // divider 1 + separator 2
+        QCOMPARE(entries[5]->geometry().top(), entries[0]->geometry().bottom() + 1 + 2);
+        QCOMPARE(entries[4]->geometry().top(), entries[0]->geometry().top());
+        menu.setEnabled(false);
+        QCOMPARE(menu.state(), QStringLiteral("disabled"));
+        QCOMPARE(menu.drawOpacity(), 1.0);
     }
 
     void applicationBackground() {
