@@ -170,6 +170,29 @@ private slots:
         QCOMPARE(b.bar.titleDisplay()->styles().text(QStringLiteral("textAlign")), QStringLiteral("left"));
     }
 
+    void titleAlignFollowsTheStyle_data() {
+        QTest::addColumn<QString>("align");
+        QTest::addColumn<QString>("textAlign");
+        QTest::addColumn<bool>("afterNavigation");  // starts after the group and the title padding
+        QTest::newRow("left") << "left" << "left" << true;
+        QTest::newRow("right") << "right" << "right" << true;
+        QTest::newRow("center is done by placing") << "center" << "left" << false;
+    }
+    void titleAlignFollowsTheStyle() {
+        QFETCH(QString, align);
+        QFETCH(QString, textAlign);
+        QFETCH(bool, afterNavigation);
+        Density::Override at(160);
+        Bar b(true, false, QStringLiteral("Learn"));
+        b.back->setFixedWidth(40);
+        b.bar.setStyle(QStringLiteral("titleAlign"), align);
+        QCOMPARE(b.bar.titleDisplay()->styles().text(QStringLiteral("textAlign")), textAlign);
+        b.bar.resize(320, 43);
+        b.bar.skin()->layout(b.bar.size());
+        if (afterNavigation)
+            QCOMPARE(b.bar.titleDisplay()->geometry().x(), b.bar.navigationGroup()->sizeHint().width() + 13);
+    }
+
     void barHeightFollowsTheDensity_data() {
         QTest::addColumn<int>("density");
         QTest::addColumn<int>("height");

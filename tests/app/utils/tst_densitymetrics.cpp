@@ -59,6 +59,24 @@ private slots:
         QCOMPARE(DPI::densityClass(DPI::Screen{resolution, dpi}), expected);
     }
 
+    // The simulated devices the application can be started as.
+    void namedProfiles_data() {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("phone") << "phone" << 240;
+        QTest::newRow("phone-hd") << "phone-hd" << 480;
+        QTest::newRow("tablet7 (7.42 in at 160) is raised") << "tablet7" << 240;
+        QTest::newRow("tablet10 (9.43 in at 160) is raised") << "tablet10" << 240;
+        QTest::newRow("custom 1024x600 at 170 keeps 160") << "1024x600@170" << 160;
+    }
+    void namedProfiles() {
+        QFETCH(QString, profile);
+        QFETCH(int, expected);
+        const auto parsed = platform::ui::DeviceProfile::parse(profile);
+        QVERIFY(parsed);
+        QCOMPARE(DPI::densityClass(DPI::Screen{parsed->resolution, parsed->dpi}), expected);
+    }
+
     // The raise works on whatever class the platform gave the screen.
     void raiseOfEveryClass_data() {
         QTest::addColumn<int>("screenClass");
