@@ -6,11 +6,30 @@ find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
+# The HTTP front (TLS, request limits, deadlines) is Boost.Beast over Asio, header-only.
+find_package(Boost 1.74 REQUIRED)
 
-file(GLOB service_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp"
-  "${CMAKE_CURRENT_SOURCE_DIR}/src/*.h")
+set(service_sources
+  src/Accounts.cpp src/Accounts.h
+  src/Api.cpp src/Api.h
+  src/Certificate.cpp src/Certificate.h
+  src/Content.cpp src/Content.h
+  src/Crypto.cpp src/Crypto.h
+  src/Database.cpp src/Database.h
+  src/Editing.cpp src/Editing.h
+  src/Enrich.cpp
+  src/HttpServer.cpp src/HttpServer.h
+  src/Learning.cpp src/Learning.h
+  src/Library.cpp src/Library.h
+  src/Media.cpp
+  src/Router.cpp src/Router.h
+  src/Schema.cpp src/Schema.h
+  src/Service.cpp src/Service.h
+  src/Time.cpp src/Time.h
+  src/main.cpp)
+list(TRANSFORM service_sources PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
 add_executable(learning-service ${service_sources})
-target_link_libraries(learning-service PRIVATE PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto
+target_link_libraries(learning-service PRIVATE PkgConfig::HTTPLIB Boost::headers OpenSSL::SSL OpenSSL::Crypto
   SQLite::SQLite3 nlohmann_json::nlohmann_json ZLIB::ZLIB Threads::Threads)
 set_target_properties(learning-service PROPERTIES AUTOMOC OFF)
 target_compile_definitions(learning-service PRIVATE
@@ -29,10 +48,10 @@ target_compile_definitions(service_testing PUBLIC
 set_target_properties(service_testing PROPERTIES AUTOMOC OFF)
 add_dependencies(service_testing learning-service)
 
-# One Qt Test executable per tests/service/tst_*.cpp, each driving its own service instance over HTTPS.
-file(GLOB service_tests CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/service/tst_*.cpp")
-foreach(src IN LISTS service_tests)
-  get_filename_component(name "${src}" NAME_WE)
+# One Qt Test executable per test of tests/service, each driving its own service instance over HTTPS.
+set(service_tests tst_service_accounts tst_service_editing tst_service_learning)
+foreach(name IN LISTS service_tests)
+  set(src "${CMAKE_SOURCE_DIR}/tests/service/${name}.cpp")
   set(target "service_${name}")
   add_executable(${target} "${src}")
   target_link_libraries(${target} PRIVATE service_testing Qt6::Test Qt6::Core)

@@ -149,6 +149,32 @@ void replyError(httplib::Response &response, int status, const std::string &code
   replyJson(response, body, status);
 }
 
+void replyRefusal(httplib::Response &response, int status) {
+  struct Refusal {
+    int status;
+    const char *code, *text;
+  };
+  static const Refusal refusals[] = {
+      {400, "bad_request", "The request could not be understood."},
+      {404, "not_found", "No such operation."},
+      {408, "timeout", "The request came too slowly."},
+      {411, "length_required", "A request body must declare its length."},
+      {413, "too_large", "The request is too large."},
+      {414, "uri_too_long", "The request's address is too long."},
+      {415, "unsupported_media_type", "The request's body is of a kind this service does not read."},
+      {431, "headers_too_large", "The request's headers are too large or too many."},
+      {500, "internal_error", "Something went wrong on the service."},
+      {503, "busy", "The service is busy. Please try again shortly."},
+  };
+  for (const auto &r : refusals)
+    if (r.status == status)
+      return replyError(response, status, r.code, r.text);
+  if (status < 500)
+    replyError(response, status, "bad_request", "The request could not be handled.");
+  else
+    replyError(response, status, "internal_error", "Something went wrong on the service.");
+}
+
 std::int64_t pathId(const httplib::Request &request, std::size_t index) {
   if (index >= request.matches.size())
     badRequest("Missing id in the path.");

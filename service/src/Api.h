@@ -78,6 +78,9 @@ void replyNoContent(httplib::Response &response);
 void replyError(httplib::Response &response, int status, const std::string &code,
                 const std::string &text, const Json &data = nullptr);
 
+// The error body of a refusal that says no more than its status (404, 413, 414, 431, ...).
+void replyRefusal(httplib::Response &response, int status);
+
 // Reads a path placeholder as a positive id.
 std::int64_t pathId(const httplib::Request &request, std::size_t index);
 

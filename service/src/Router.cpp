@@ -23,7 +23,7 @@ void checkAccept(const httplib::Request &request) {
 
 } // namespace
 
-httplib::Server::Handler Router::wrap(Access access, Handler handler) {
+HttpServer::Handler Router::wrap(Access access, Handler handler) {
   return [this, access, handler = std::move(handler)](const httplib::Request &request,
                                                       httplib::Response &response) {
     try {
@@ -44,32 +44,20 @@ httplib::Server::Handler Router::wrap(Access access, Handler handler) {
 }
 
 void Router::get(const std::string &pattern, Access access, Handler handler) {
-  server_.Get(pattern, wrap(access, std::move(handler)));
+  server_.get(pattern, wrap(access, std::move(handler)));
 }
 
 void Router::post(const std::string &pattern, Access access, Handler handler) {
-  // The body is read here rather than by the HTTP layer, which refuses form bodies over 8 KiB
-  // (answer batches, reports and uploads are larger) and parses only those that name the form
-  // type; the client may send its form without a content type.
+  // The HTTP layer has read the body within its bound. The client may send its form without a
+  // content type; a multipart body is no form this service reads.
   auto inner = wrap(access, std::move(handler));
-  server_.Post(pattern, [inner](const httplib::Request &request, httplib::Response &response,
-                                const httplib::ContentReader &reader) {
-    httplib::Request copy = request;
-    bool tooLarge = false;
-    reader([&](const char *data, std::size_t length) {
-      if (copy.body.size() + length > kMaxBody) {
-        tooLarge = true;
-        return false;
-      }
-      copy.body.append(data, length);
-      return true;
-    });
-    if (tooLarge) {
-      replyError(response, 413, "too_large", "The request is too large.");
+  server_.post(pattern, [inner](const httplib::Request &request, httplib::Response &response) {
+    if (request.get_header_value("Content-Type").rfind("multipart/", 0) == 0) {
+      replyError(response, 415, "unsupported_media_type", "Send the form as application/x-www-form-urlencoded.");
       return;
     }
-    if (copy.get_header_value("Content-Type").rfind("multipart/", 0) != 0)
-      httplib::detail::parse_query_text(copy.body, copy.params);
+    httplib::Request copy = request;
+    httplib::detail::parse_query_text(copy.body, copy.params);
     inner(copy, response);
   });
 }

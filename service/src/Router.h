@@ -2,6 +2,7 @@
 // Registers the service's operations on the HTTP server, each behind the checks every call
 // gets: the headers the client must send, the session token, and the error body for a refusal.
 #include "Api.h"
+#include "HttpServer.h"
 #include "Service.h"
 
 #include <functional>
@@ -20,14 +21,14 @@ constexpr std::size_t kMaxBody = 8 * 1024 * 1024;
 
 class Router {
 public:
-  Router(httplib::Server &server, Service &service) : server_(server), service(service) {}
+  Router(HttpServer &server, Service &service) : server_(server), service(service) {}
 
   void get(const std::string &pattern, Access access, Handler handler);
   void post(const std::string &pattern, Access access, Handler handler);
 
 private:
-  httplib::Server::Handler wrap(Access access, Handler handler);
-  httplib::Server &server_;
+  HttpServer::Handler wrap(Access access, Handler handler);
+  HttpServer &server_;
 
 public:
   Service &service;

@@ -7,9 +7,25 @@
 
 namespace service {
 
+namespace {
+
+// The data folder, made owner-only; also one left open by an earlier version.
+std::string privateFolder(const std::string &dir) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir);
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+  return dir;
+}
+
+} // namespace
+
 Service::Service(Options o, Content c)
-    : options(std::move(o)), db((std::filesystem::create_directories(options.dataDir), options.dataDir + "/service.db")),
-      content(std::move(c)) {
+    : options(std::move(o)), db(privateFolder(options.dataDir) + "/service.db"), content(std::move(c)) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  for (const char *suffix : {"", "-wal", "-shm"})
+    fs::permissions(options.dataDir + "/service.db" + suffix, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace, ignored);
   createSchema(db);
 }
 

@@ -21,6 +21,9 @@ struct Options {
   int downloadLimit = 1000; // downloads per user and day before "Warning: limit"
   int newPerDay = 20;       // new flashcards per folder and day
   int threads = 8;
+  int maxConnections = 512;
+  int maxLessons = 100;    // lessons a user may own
+  int maxFlashcards = 500; // flashcards in one lesson of a user
 };
 
 // Downloads per user (or device, for guests) and day.

@@ -2,6 +2,7 @@
 // content from a content folder.
 #include "Accounts.h"
 #include "Certificate.h"
+#include "HttpServer.h"
 #include "Router.h"
 #include "Service.h"
 #include "Time.h"
@@ -9,9 +10,11 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace service;
@@ -23,11 +26,17 @@ const char *kUsage = R"(Usage: learning-service [options]
   --port N             loopback port to listen on; 0 picks a free one (default 0)
   --data-dir DIR       folder for the database and the test certificate (required)
   --content-dir DIR    folder of the demo content (default: service/content beside the sources)
-  --demo-user NAME     make (or renew) a demo account with this name and the demo content
-  --demo-password PW   the demo account's password (required with --demo-user)
+  --demo-user NAME     make (or renew) a demo account with this name and the demo content;
+                       its password comes from the environment variable SERVICE_DEMO_PASSWORD
+                       or from the first line of the file named by --demo-password-file
+  --demo-password-file FILE
+                       file holding the demo account's password
   --download-limit N   downloads per user and day before the "Warning: limit" header (default 1000)
   --new-per-day N      new flashcards a folder offers per day (default 20)
   --threads N          request threads (default 8)
+  --max-connections N  connections served at once (default 512)
+  --max-lessons N      lessons one user may own (default 100)
+  --max-flashcards N   flashcards in one lesson of a user (default 500)
   --help               show this text
 
 Prints "ca file: PATH" and then "listening on https://127.0.0.1:PORT" once it is ready.
@@ -48,6 +57,7 @@ int number(const char *text, const char *option, int min, int max) {
 
 Options parse(int argc, char **argv) {
   Options o;
+  std::string passwordFile;
 #ifdef SERVICE_DEFAULT_CONTENT_DIR
   o.contentDir = SERVICE_DEFAULT_CONTENT_DIR;
 #endif
@@ -64,28 +74,61 @@ Options parse(int argc, char **argv) {
     else if (arg == "--data-dir") o.dataDir = value;
     else if (arg == "--content-dir") o.contentDir = value;
     else if (arg == "--demo-user") o.demoUser = value;
-    else if (arg == "--demo-password") o.demoPassword = value;
+    else if (arg == "--demo-password-file") passwordFile = value;
     else if (arg == "--download-limit") o.downloadLimit = number(value, "--download-limit", 0, 100000000);
     else if (arg == "--new-per-day") o.newPerDay = number(value, "--new-per-day", 0, 10000);
     else if (arg == "--threads") o.threads = number(value, "--threads", 1, 256);
+    else if (arg == "--max-connections") o.maxConnections = number(value, "--max-connections", 1, 100000);
+    else if (arg == "--max-lessons") o.maxLessons = number(value, "--max-lessons", 1, 1000000);
+    else if (arg == "--max-flashcards") o.maxFlashcards = number(value, "--max-flashcards", 1, 1000000);
     else usageError("unknown option " + arg);
   }
   if (o.dataDir.empty())
     usageError("--data-dir is required");
   if (o.contentDir.empty())
     usageError("--content-dir is required");
+  // The password is never an argument: every local user can read a process's command line.
+  if (!passwordFile.empty()) {
+    std::ifstream in(passwordFile);
+    if (!in || !std::getline(in, o.demoPassword))
+      usageError("cannot read the demo password from " + passwordFile);
+  } else if (const char *fromEnvironment = std::getenv("SERVICE_DEMO_PASSWORD")) {
+    o.demoPassword = fromEnvironment;
+  }
+  unsetenv("SERVICE_DEMO_PASSWORD");
   if (o.demoUser.empty() != o.demoPassword.empty())
-    usageError("--demo-user and --demo-password go together");
+    usageError("--demo-user needs a password from SERVICE_DEMO_PASSWORD or --demo-password-file, and only goes with it");
   return o;
 }
 
 std::mutex logMutex;
-thread_local std::chrono::steady_clock::time_point requestStart;
+
+// A request's method and path as one log field: control characters, the escape sign and
+// blanks are written as \xNN, so that no request can forge or split a log line.
+std::string logText(const std::string &text) {
+  if (text.empty())
+    return "-";
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x21 || byte == 0x7f || byte == '\\') {
+      out += "\\x";
+      out.push_back(digits[byte >> 4]);
+      out.push_back(digits[byte & 15]);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
   Options options = parse(argc, argv);
+  // The data folder holds accounts and sessions: whatever the service makes is its own alone.
+  umask(077);
 
   // Signals are taken by one thread that stops the server; the request threads never see them.
   sigset_t signals;
@@ -101,37 +144,22 @@ int main(int argc, char **argv) {
     ensureDemoAccount(service);
 
     CertificateFiles tls = ensureCertificate(options.dataDir + "/tls");
-    httplib::SSLServer server(tls.certificate.c_str(), tls.privateKey.c_str());
-    if (!server.is_valid())
-      throw std::runtime_error("the TLS server could not be set up");
-    const int threads = options.threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    server.set_payload_max_length(kMaxBody);
-    server.set_keep_alive_max_count(1000);
-    server.set_read_timeout(20, 0);
-    server.set_pre_routing_handler([](const httplib::Request &, httplib::Response &) {
-      requestStart = std::chrono::steady_clock::now();
-      return httplib::Server::HandlerResponse::Unhandled;
-    });
-    server.set_logger([](const httplib::Request &request, const httplib::Response &response) {
-      auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
+    HttpLimits limits;
+    limits.maxConnections = static_cast<std::size_t>(options.maxConnections);
+    limits.postBody = kMaxBody;
+    HttpServer server(tls.certificate, tls.privateKey, limits, options.threads);
+    server.setLogger([](const HttpExchange &exchange) {
+      auto ms = std::chrono::duration<double, std::milli>(exchange.duration).count();
+      std::string line = formatTime(nowSeconds()) + " " + logText(exchange.request.method) + " " +
+                         logText(exchange.request.path) + " " + std::to_string(exchange.status) + " " +
+                         std::to_string(exchange.bodyBytes) + "B " + std::to_string(static_cast<long>(ms)) + "ms";
       std::lock_guard guard(logMutex);
-      std::cout << formatTime(nowSeconds()) << " " << request.method << " " << request.path << " "
-                << response.status << " " << response.body.size() << "B " << static_cast<int>(ms) << "ms"
-                << std::endl;
+      std::cout << line << std::endl;
     });
     // Requests that no operation answers, and refusals of the HTTP layer (such as a body over
     // the size bound), still get an error body.
-    server.set_error_handler([](const httplib::Request &, httplib::Response &response) {
-      if (!response.body.empty())
-        return;
-      switch (response.status) {
-      case 404: replyError(response, 404, "not_found", "No such operation."); break;
-      case 413: replyError(response, 413, "too_large", "The request is too large."); break;
-      default: replyError(response, response.status, "bad_request", "The request could not be handled.");
-      }
-    });
-    server.Get("/api/ping", [](const httplib::Request &, httplib::Response &response) {
+    server.setErrorBody([](httplib::Response &response) { replyRefusal(response, response.status); });
+    server.get("/api/ping", [](const httplib::Request &, httplib::Response &response) {
       replyJson(response, Json{{"status", "ok"}});
     });
 
@@ -143,8 +171,7 @@ int main(int argc, char **argv) {
     registerEnrichRoutes(router);
     registerMediaRoutes(router);
 
-    int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")
-                                 : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);
+    int port = server.bind("127.0.0.1", options.port);
     if (port <= 0)
       throw std::runtime_error("cannot listen on port " + std::to_string(options.port));
     service.base = "https://127.0.0.1:" + std::to_string(port);
@@ -158,7 +185,7 @@ int main(int argc, char **argv) {
 
     std::cout << "ca file: " << std::filesystem::absolute(tls.certificate).string() << "\n"
               << "listening on " << service.base << std::endl;
-    server.listen_after_bind();
+    server.run();
     std::cout << "stopped" << std::endl;
   } catch (const std::exception &e) {
     std::cerr << "learning-service: " << e.what() << std::endl;

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+extern char **environ;
+
 namespace servicetest {
 namespace {
 
@@ -30,17 +32,28 @@ std::string randomText(int bytes) {
 } // namespace
 
 ServiceProcess::ServiceProcess(std::vector<std::string> extraArgs) {
+  // A refused upload ends with the service closing while the test still writes: a failed
+  // write, not the end of the test.
+  signal(SIGPIPE, SIG_IGN);
   dataDir_ = (std::filesystem::temp_directory_path() / ("learning-service-" + randomText(6))).string();
   std::filesystem::create_directories(dataDir_);
   demoPassword_ = "pw-" + randomText(6);
   std::vector<std::string> args = {SERVICE_BINARY, "--port", "0", "--data-dir", dataDir_,
-                                   "--content-dir", SERVICE_CONTENT_DIR, "--demo-user", kDemoUser,
-                                   "--demo-password", demoPassword_};
+                                   "--content-dir", SERVICE_CONTENT_DIR, "--demo-user", kDemoUser};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char *> argv;
   for (auto &a : args)
     argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The password goes in the environment, never on the command line.
+  std::vector<std::string> environment = {"SERVICE_DEMO_PASSWORD=" + demoPassword_};
+  for (char **e = environ; *e; ++e)
+    if (std::string(*e).rfind("SERVICE_DEMO_PASSWORD=", 0) != 0)
+      environment.emplace_back(*e);
+  std::vector<char *> envp;
+  for (auto &e : environment)
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   int pipeFds[2];
   if (pipe(pipeFds) != 0)
@@ -54,7 +67,7 @@ ServiceProcess::ServiceProcess(std::vector<std::string> extraArgs) {
     dup2(pipeFds[1], 1);
     close(pipeFds[0]);
     close(pipeFds[1]);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(pipeFds[1]);

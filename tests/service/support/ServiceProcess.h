@@ -24,6 +24,7 @@ public:
   ServiceProcess &operator=(const ServiceProcess &) = delete;
 
   int port() const { return port_; }
+  int pid() const { return pid_; }
   const std::string &caFile() const { return caFile_; }
   const std::string &dataDir() const { return dataDir_; }
   std::string base() const { return "https://127.0.0.1:" + std::to_string(port_); }
