@@ -38,7 +38,8 @@ target_compile_definitions(learning-service PRIVATE
 # A helper that starts the service on a free port with a fresh data folder, for tests and the load test.
 set(service_testing_dir "${CMAKE_SOURCE_DIR}/tests/service/support")
 add_library(service_testing STATIC "${service_testing_dir}/ServiceProcess.cpp"
-  "${service_testing_dir}/ServiceProcess.h")
+  "${service_testing_dir}/ServiceProcess.h" "${service_testing_dir}/RawConnection.cpp"
+  "${service_testing_dir}/RawConnection.h")
 target_include_directories(service_testing PUBLIC "${service_testing_dir}")
 target_link_libraries(service_testing PUBLIC PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto
   nlohmann_json::nlohmann_json Threads::Threads)
@@ -49,7 +50,7 @@ set_target_properties(service_testing PROPERTIES AUTOMOC OFF)
 add_dependencies(service_testing learning-service)
 
 # One Qt Test executable per test of tests/service, each driving its own service instance over HTTPS.
-set(service_tests tst_service_accounts tst_service_editing tst_service_learning)
+set(service_tests tst_service_accounts tst_service_editing tst_service_learning tst_service_limits)
 foreach(name IN LISTS service_tests)
   set(src "${CMAKE_SOURCE_DIR}/tests/service/${name}.cpp")
   set(target "service_${name}")
@@ -59,7 +60,8 @@ foreach(name IN LISTS service_tests)
   set_tests_properties("service/${name}" PROPERTIES TIMEOUT 300)
 endforeach()
 
-# Load test: 20 concurrent clients for 10 seconds against one instance (not part of ctest).
+# Load test: 20 clients without and with 64 stalled connections, then memory attacks, against
+# one instance on loopback (about 20 s; not part of ctest).
 add_executable(service_load "${CMAKE_SOURCE_DIR}/bench/service_load/main.cpp")
 target_link_libraries(service_load PRIVATE service_testing)
 set_target_properties(service_load PROPERTIES AUTOMOC OFF)

@@ -1,7 +1,14 @@
-// Load test of the stand-in service: N concurrent clients for a number of seconds against one
-// instance on loopback, each signing in and then reading folders and lesson details and
-// sending answer batches. Reports requests per second and latency percentiles; fails when any
-// request fails.
+// Load test of the stand-in service on loopback, bounded in time and in bytes:
+//  1. N normal clients for a number of seconds, each signing in and then reading folders and
+//     lesson details and sending answer batches: the baseline latencies;
+//  2. the same clients again while 64 hostile connections are held open (half silent TCP
+//     sockets that never say hello, half TLS connections dripping a request head a byte per
+//     second, each opened anew when the service closes it): their p99 against the baseline's;
+//  3. memory attacks, four connections of each at once, each sending at most 64 MiB: a request
+//     line without end, headers without end, a huge declared body on a POST and on a GET; the
+//     service's peak resident memory meanwhile.
+// Exits with 1 when a normal request fails, the p99 ratio passes 2 or the peak passes 100 MB.
+#include "RawConnection.h"
 #include "ServiceProcess.h"
 
 #include <algorithm>
@@ -10,13 +17,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 using namespace servicetest;
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 namespace {
+
+constexpr int kHostile = 64;
+constexpr std::size_t kAttackBytes = 64u << 20;
+constexpr double kP99RatioGoal = 2.0;
+constexpr double kPeakGoalMb = 100.0;
 
 struct Tally {
   std::vector<double> latenciesMs;
@@ -92,7 +107,7 @@ void runClient(const ServiceProcess &service, int index, Clock::time_point end, 
   }
 }
 
-double percentile(std::vector<double> &values, double p) {
+double percentile(std::vector<double> values, double p) {
   if (values.empty())
     return 0;
   std::sort(values.begin(), values.end());
@@ -100,15 +115,12 @@ double percentile(std::vector<double> &values, double p) {
   return values[std::min(index, values.size() - 1)];
 }
 
-} // namespace
+struct Run {
+  Tally all;
+  double seconds = 0;
+};
 
-int main(int argc, char **argv) {
-  int clients = 20, seconds = 10;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--clients")) clients = std::atoi(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--seconds")) seconds = std::atoi(argv[i + 1]);
-  }
-  ServiceProcess service({"--threads", std::to_string(std::max(8, clients))});
+Run runClients(const ServiceProcess &service, int clients, int seconds) {
   std::vector<Tally> tallies(static_cast<std::size_t>(clients));
   std::vector<std::thread> threads;
   auto begin = Clock::now();
@@ -117,21 +129,128 @@ int main(int argc, char **argv) {
     threads.emplace_back(runClient, std::cref(service), i, end, std::ref(tallies[static_cast<std::size_t>(i)]));
   for (auto &t : threads)
     t.join();
-  double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-  Tally all;
+  Run run;
+  run.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
   for (auto &t : tallies) {
-    all.latenciesMs.insert(all.latenciesMs.end(), t.latenciesMs.begin(), t.latenciesMs.end());
-    all.failures += t.failures;
-    if (all.firstFailure.empty())
-      all.firstFailure = t.firstFailure;
+    run.all.latenciesMs.insert(run.all.latenciesMs.end(), t.latenciesMs.begin(), t.latenciesMs.end());
+    run.all.failures += t.failures;
+    if (run.all.firstFailure.empty())
+      run.all.firstFailure = t.firstFailure;
   }
-  std::size_t requests = all.latenciesMs.size();
-  double p50 = percentile(all.latenciesMs, 50), p99 = percentile(all.latenciesMs, 99);
-  std::printf("clients %d, %.1f s: %zu requests, %.0f req/s, p50 %.1f ms, p99 %.1f ms, failures %ld\n", clients,
-              elapsed, requests, static_cast<double>(requests) / elapsed, p50, p99, all.failures);
-  if (all.failures > 0) {
-    std::printf("first failure: %s\n", all.firstFailure.c_str());
-    return 1;
+  return run;
+}
+
+void report(const char *name, int clients, const Run &run) {
+  std::printf("%-16s clients %d, %.1f s: %zu requests, %.0f req/s, p50 %.1f ms, p99 %.1f ms, failures %ld\n", name,
+              clients, run.seconds, run.all.latenciesMs.size(),
+              static_cast<double>(run.all.latenciesMs.size()) / run.seconds, percentile(run.all.latenciesMs, 50),
+              percentile(run.all.latenciesMs, 99), run.all.failures);
+  if (run.all.failures > 0)
+    std::printf("  first failure: %s\n", run.all.firstFailure.c_str());
+}
+
+// Holds one hostile connection open until `stop`, opening it anew whenever the service closes it.
+void holdHostile(const ServiceProcess &service, bool silent, const std::atomic<bool> &stop, std::atomic<long> &reopened) {
+  const std::string request = "GET /api/ping HTTP/1.1\r\nHost: 127.0.0.1\r\n" + std::string(200, 'X') + ": y\r\n\r\n";
+  while (!stop) {
+    RawConnection raw(service, !silent);
+    std::size_t at = 0;
+    while (!stop && raw.connected()) {
+      if (!silent && !raw.send(std::string(1, request[at++ % request.size()])))
+        break;
+      if (raw.closedWithin(1s))
+        break;
+    }
+    if (!stop)
+      ++reopened;
   }
-  return 0;
+}
+
+long residentKb(int pid, const char *field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0)
+      return std::atol(line.c_str() + std::strlen(field));
+  return -1;
+}
+
+// Sends `prefix`, then `filler` over and over, up to kAttackBytes or until the service closes.
+std::size_t flood(const ServiceProcess &service, const std::string &prefix, const std::string &filler) {
+  RawConnection raw(service);
+  if (!raw.send(prefix))
+    return 0;
+  std::size_t sent = prefix.size();
+  while (sent < kAttackBytes && raw.send(filler))
+    sent += filler.size();
+  return sent;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  int clients = 20, seconds = 8;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--clients")) clients = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--seconds")) seconds = std::atoi(argv[i + 1]);
+  }
+  clients = std::clamp(clients, 1, 200);
+  seconds = std::clamp(seconds, 1, 120);
+  ServiceProcess service;
+  bool good = true;
+
+  Run baseline = runClients(service, clients, seconds);
+  report("baseline", clients, baseline);
+
+  std::atomic<bool> stop{false};
+  std::atomic<long> reopened{0};
+  std::vector<std::thread> hostile;
+  for (int i = 0; i < kHostile; ++i)
+    hostile.emplace_back(holdHostile, std::cref(service), i % 2 == 0, std::cref(stop), std::ref(reopened));
+  std::this_thread::sleep_for(1s);
+  Run attacked = runClients(service, clients, seconds);
+  stop = true;
+  for (auto &t : hostile)
+    t.join();
+  report("with 64 stalled", clients, attacked);
+  std::printf("  stalled connections closed by the service and opened anew: %ld\n", reopened.load());
+  double ratio = percentile(attacked.all.latenciesMs, 99) / std::max(0.001, percentile(baseline.all.latenciesMs, 99));
+  std::printf("p99 ratio under stalled connections: %.2f (goal at most %.1f)\n", ratio, kP99RatioGoal);
+  good = good && baseline.all.failures == 0 && attacked.all.failures == 0 && ratio <= kP99RatioGoal;
+
+  // The peak is measured from here on: the kernel's high-water mark is reset first.
+  long before = residentKb(service.pid(), "VmRSS:");
+  std::ofstream(std::string("/proc/") + std::to_string(service.pid()) + "/clear_refs") << "5";
+  const std::string common = "Host: 127.0.0.1\r\nAuthorization: +x\r\nAccept: application/vnd.0.api-v1.11-app1+json\r\n";
+  struct Attack {
+    const char *name;
+    std::string prefix, filler;
+  };
+  const Attack attacks[] = {
+      {"long line", "GET /api/ping?q=", std::string(64 * 1024, 'a')},
+      {"many headers", "GET /api/ping HTTP/1.1\r\n" + common, "X-Many: " + std::string(100, 'h') + "\r\n"},
+      {"big POST body", "POST /api/sets HTTP/1.1\r\n" + common + "Content-Length: 500000000\r\n\r\n", std::string(64 * 1024, 'b')},
+      {"big GET body", "GET /api/ping HTTP/1.1\r\n" + common + "Content-Length: 500000000\r\n\r\n", std::string(64 * 1024, 'g')},
+  };
+  std::vector<std::thread> floods;
+  std::atomic<std::size_t> sent{0};
+  for (const auto &attack : attacks)
+    for (int i = 0; i < 4; ++i)
+      floods.emplace_back([&service, &attack, &sent] { sent += flood(service, attack.prefix, attack.filler); });
+  for (auto &t : floods)
+    t.join();
+  long peak = residentKb(service.pid(), "VmHWM:");
+  double peakMb = static_cast<double>(peak) / 1024.0;
+  std::printf("memory attacks (long line, many headers, big POST and GET bodies; 4 connections each): %.1f MB sent "
+              "before the service closed them\n",
+              static_cast<double>(sent.load()) / (1024.0 * 1024.0));
+  std::printf("service resident memory: %.1f MB before, peak %.1f MB under the attacks (goal under %.0f MB)\n",
+              static_cast<double>(before) / 1024.0, peakMb, kPeakGoalMb);
+  good = good && peak > 0 && peakMb < kPeakGoalMb;
+
+  // The service still serves afterwards.
+  ApiClient after(service, "after");
+  good = good && after.get("/api/ping").status == 200;
+  std::printf("%s\n", good ? "all goals met" : "a goal was missed");
+  return good ? 0 : 1;
 }

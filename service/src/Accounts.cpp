@@ -96,16 +96,32 @@ void issueToken(Router &router, const httplib::Request &request, httplib::Respon
     v.add("password", "Enter your password.");
   v.check();
   Database &db = router.service.db;
+  SignInThrottle &throttle = router.service.signIns;
+  const std::string &address = request.remote_addr;
   auto lock = db.lock();
   auto find = db.prepare("SELECT id, password FROM users WHERE kind = 'user' AND (name = ?1 OR email = ?1)")
                   .with(*login);
-  if (!find.step())
-    throw ApiError(400, "invalid_user", "There is no account with this user name or e-mail address.");
-  std::int64_t userId = find.integer(0);
-  std::string stored = find.text(1);
+  bool known = find.step();
+  std::int64_t userId = known ? find.integer(0) : 0;
+  std::string stored = known ? find.text(1) : std::string();
   lock.unlock(); // the slow digest runs without holding up other requests
-  if (!verifyPassword(*password, stored))
+  // While the account or the address has to wait, no password is even tried.
+  if (std::int64_t seconds = throttle.wait(userId, address)) {
+    ApiError slowDown(429, "validation_error", "Too many wrong passwords. Please try again in " +
+                                                   std::to_string(seconds) + " s.");
+    slowDown.data = Json{{"password", slowDown.what()}};
+    slowDown.retryAfter = seconds;
+    throw slowDown;
+  }
+  if (!known) {
+    throttle.failed(0, address);
+    throw ApiError(400, "invalid_user", "There is no account with this user name or e-mail address.");
+  }
+  if (!verifyPassword(*password, stored)) {
+    throttle.failed(userId, address);
     throw ApiError(401, "invalid_password", "The password is wrong.");
+  }
+  throttle.succeeded(userId);
   std::string token = randomHex(32);
   std::int64_t now = nowSeconds();
   lock.lock();

@@ -22,6 +22,7 @@ struct ApiError : std::runtime_error {
   int status;
   std::string code;
   Json data;
+  std::int64_t retryAfter = 0; // seconds, for a "Retry-After" header
 };
 
 [[noreturn]] void notFound(const std::string &what);

@@ -93,6 +93,22 @@ void Database::exec(std::string_view sql) {
   }
 }
 
+void Database::defineFunction(const char *name, std::string (*fn)(const std::string &)) {
+  auto call = [](sqlite3_context *context, int, sqlite3_value **values) {
+    auto f = reinterpret_cast<std::string (*)(const std::string &)>(sqlite3_user_data(context));
+    auto text = reinterpret_cast<const char *>(sqlite3_value_text(values[0]));
+    if (!text) {
+      sqlite3_result_null(context);
+      return;
+    }
+    std::string out = f(std::string(text, static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
+    sqlite3_result_text(context, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+  };
+  if (sqlite3_create_function(db_, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, reinterpret_cast<void *>(fn), call,
+                              nullptr, nullptr) != SQLITE_OK)
+    throw std::runtime_error(std::string("cannot define SQL function ") + name);
+}
+
 Database::Transaction::Transaction(Database &db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
 
 Database::Transaction::~Transaction() {

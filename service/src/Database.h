@@ -72,6 +72,8 @@ public:
 
   Statement prepare(std::string_view sql) { return Statement(db_, sql); }
   void exec(std::string_view sql);
+  // Makes a one-argument text function of `fn` callable from SQL by `name`.
+  void defineFunction(const char *name, std::string (*fn)(const std::string &));
   std::int64_t lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
   int changes() const { return sqlite3_changes(db_); }
 

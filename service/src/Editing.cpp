@@ -107,6 +107,9 @@ void addSet(Service &service, const httplib::Request &request, httplib::Response
   auto lock = service.db.lock();
   LessonFields f = readLesson(service, params, true);
   CardTexts cards = f.questions ? questionCards(service, *f.questions, *f.qLang, *f.aLang) : CardTexts{};
+  checkLessonQuota(service, caller.userId, "name");
+  if (cards.size() > static_cast<std::size_t>(service.options.maxFlashcards))
+    invalid("questions", "A lesson holds at most " + std::to_string(service.options.maxFlashcards) + " flashcards.");
   std::int64_t id = createLesson(service.db, caller.userId, *f.name, f.isPrivate.value_or(false), *f.qLang, *f.aLang, cards);
   replyJson(response, Json{{"id", id}});
 }
@@ -119,6 +122,7 @@ void editSet(Service &service, const httplib::Request &request, httplib::Respons
   CardTexts cards = f.questions ? questionCards(service, *f.questions, f.qLang.value_or(set.qLang),
                                                 f.aLang.value_or(set.aLang))
                                 : CardTexts{};
+  checkFlashcardQuota(service, set.id, cards.size(), "questions");
   Database::Transaction tx(service.db);
   service.db.prepare("UPDATE sets SET name = COALESCE(?, name), q_lang = COALESCE(?, q_lang), "
                      "a_lang = COALESCE(?, a_lang), private = COALESCE(?, private) WHERE id = ?")
@@ -154,6 +158,7 @@ void addFlashcard(Service &service, const httplib::Request &request, httplib::Re
   auto lock = service.db.lock();
   SetRow set = ownedSet(service, pathId(request, 1), caller);
   std::string picture = link && !link->empty() ? pictureOfLink(service, *link) : "";
+  checkFlashcardQuota(service, set.id, 1, "q_text");
   Database::Transaction tx(service.db);
   appendCards(service.db, set.id, {{q, a}});
   std::int64_t id = service.db.lastInsertId();
@@ -286,6 +291,26 @@ CardTexts cardsFromText(const Content &content, const std::string &text, const s
   }
   flush();
   return cards;
+}
+
+void checkLessonQuota(Service &service, std::int64_t owner, const char *field) {
+  auto count = service.db.prepare("SELECT COUNT(*) FROM sets WHERE owner_id = ? AND course_id IS NULL AND deleted = 0")
+                   .with(owner);
+  count.step();
+  if (count.integer(0) >= service.options.maxLessons)
+    invalid(field, "You have " + std::to_string(count.integer(0)) +
+                       " lessons, as many as one account may have. Delete one to make another.");
+}
+
+void checkFlashcardQuota(Service &service, std::int64_t setId, std::size_t adding, const char *field) {
+  if (adding == 0)
+    return;
+  auto count = service.db.prepare("SELECT COUNT(*) FROM flashcards WHERE set_id = ?").with(setId);
+  count.step();
+  const auto most = static_cast<std::size_t>(service.options.maxFlashcards);
+  if (static_cast<std::size_t>(count.integer(0)) + adding > most)
+    invalid(field, "A lesson holds at most " + std::to_string(most) + " flashcards; this one has " +
+                       std::to_string(count.integer(0)) + ".");
 }
 
 std::int64_t createLesson(Database &db, std::int64_t owner, const std::string &name, bool isPrivate,

@@ -17,6 +17,11 @@ CardTexts cardsFromText(const Content &content, const std::string &text, const s
 std::vector<std::string> translations(const Content &content, const std::string &text, const std::string &lang,
                                       const std::string &toLang);
 
+// Quotas of a user's own lessons: a validation fault on `field` when the user has as many
+// lessons as allowed, or when `adding` more flashcards would take the lesson past its bound.
+void checkLessonQuota(Service &service, std::int64_t owner, const char *field);
+void checkFlashcardQuota(Service &service, std::int64_t setId, std::size_t adding, const char *field);
+
 // Makes a lesson of the caller with the given flashcards; returns its id.
 std::int64_t createLesson(Database &db, std::int64_t owner, const std::string &name, bool isPrivate,
                           const std::string &qLang, const std::string &aLang, const CardTexts &cards);

@@ -369,7 +369,18 @@ public:
                     {"percent", percent}};
       }
       CardTexts cards = cardsFromText(service_.content, job.text(9), job.text(6), job.text(7), false);
-      if (cards.empty()) {
+      if (cards.size() > static_cast<std::size_t>(service_.options.maxFlashcards))
+        cards.resize(static_cast<std::size_t>(service_.options.maxFlashcards));
+      std::string quotaFault;
+      try {
+        checkLessonQuota(service_, caller.userId, "name");
+      } catch (const ApiError &e) {
+        quotaFault = e.what();
+      }
+      if (!quotaFault.empty()) {
+        status = "error";
+        service_.db.prepare("UPDATE ocr_jobs SET status = 'error', message = ? WHERE id = ?").with(quotaFault, id).run();
+      } else if (cards.empty()) {
         status = "error";
         service_.db.prepare("UPDATE ocr_jobs SET status = 'error', message = ? WHERE id = ?")
             .with("No text was found in the photo.", id)
@@ -432,6 +443,10 @@ void registerEnrichRoutes(Router &router) {
     std::string qLang = language(s, params, "q_lang"), aLang = language(s, params, "a_lang");
     bool isPrivate = params.flag("private");
     std::string photo = upload(params, "jpg");
+    {
+      auto lock = s.db.lock();
+      checkLessonQuota(s, c.userId, "name");
+    }
     replyJson(rs, jobs->start(c, photo, name, qLang, aLang, isPrivate));
   });
   router.get(R"(/api/enrich/ocr/(\d+))", Access::Token,

@@ -162,6 +162,8 @@ private:
   void onHead(beast::error_code ec) {
     if (ec == http::error::header_limit || ec == http::error::buffer_overflow)
       return refuse(requestLineEnded() ? 431 : 414);
+    if (ec == http::error::body_limit) // a declared length over the bound
+      return refuse(413);
     if (ec)
       return isHttpError(ec) && ec != http::error::end_of_stream && ec != http::error::partial_message
                  ? refuse(400)

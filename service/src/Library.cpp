@@ -4,6 +4,7 @@
 #include "Time.h"
 
 #include <algorithm>
+#include <regex>
 #include <set>
 
 namespace service {
@@ -188,42 +189,47 @@ Json pageOf(const std::vector<Json> &all, std::uint32_t limit, std::uint32_t off
   return page(std::move(items), all.size(), limit, offset);
 }
 
-// Lessons matching a query and a tag: public ones and the caller's own.
-std::vector<SetRow> searchSets(Database &db, const Caller &caller, const std::string &query,
-                               const std::string &tag) {
+// One page of the lessons matching a query and a tag: public ones and the caller's own (only
+// these with `ownOnly`), and how many match in all. The matching runs in the database.
+std::pair<std::vector<SetRow>, std::size_t> searchSets(Database &db, const Caller &caller, const std::string &query,
+                                                       const std::string &tag, bool ownOnly, std::uint32_t limit,
+                                                       std::uint32_t offset) {
+  const std::string where =
+      " FROM sets s WHERE s.deleted = 0 AND (s.private = 0 OR s.owner_id = ?1) AND (?4 = 0 OR s.owner_id = ?1)"
+      " AND (?2 = '' OR instr(fold(COALESCE(s.name, '') || char(10) || COALESCE(s.short_name, '') || char(10) ||"
+      " COALESCE(s.desc, '')), ?2) > 0)"
+      " AND (?3 = '' OR EXISTS (SELECT 1 FROM set_tags st JOIN tags t ON t.id = st.tag_id"
+      " WHERE st.set_id = s.id AND t.name = ?3))";
   std::string folded = foldCase(query);
-  auto rows = db.prepare(std::string("SELECT ") + kSetColumns +
-                         " FROM sets WHERE deleted = 0 AND (private = 0 OR owner_id = ?) ORDER BY id")
-                  .with(caller.userId);
+  auto count = db.prepare("SELECT COUNT(*)" + where).with(caller.userId, folded, tag, ownOnly);
+  count.step();
+  std::string columns = std::string(kSetColumns);
+  auto rows = db.prepare("SELECT s." + std::regex_replace(columns, std::regex(", "), ", s.") + where +
+                         " ORDER BY s.id LIMIT ?5 OFFSET ?6")
+                  .with(caller.userId, folded, tag, ownOnly, static_cast<std::int64_t>(limit),
+                        static_cast<std::int64_t>(offset));
   std::vector<SetRow> out;
-  while (rows.step()) {
-    SetRow set = readSet(rows);
-    if (!folded.empty() && foldCase(set.name + "\n" + set.shortName + "\n" + set.desc).find(folded) ==
-                               std::string::npos)
-      continue;
-    if (!tag.empty() && !db.prepare("SELECT 1 FROM set_tags st JOIN tags t ON t.id = st.tag_id "
-                                    "WHERE st.set_id = ? AND t.name = ?")
-                             .with(set.id, tag)
-                             .step())
-      continue;
-    out.push_back(std::move(set));
-  }
-  return out;
+  while (rows.step())
+    out.push_back(readSet(rows));
+  return {std::move(out), static_cast<std::size_t>(count.integer(0))};
 }
+
+// A page asked for with limit 0 ("all") still has a bound.
+constexpr std::uint32_t kLargestPage = 200;
 
 void searchSetsRoute(Service &service, const httplib::Request &request, httplib::Response &response,
                      const Caller &caller, bool ownOnly) {
   Params params(request);
   std::string query = params.text("query", 200).value_or("");
   std::string tag = params.text("tag", 100).value_or("");
-  std::uint32_t limit = params.number("limit", 20, 200), offset = params.number("offset", 0);
+  std::uint32_t limit = params.number("limit", 20, kLargestPage), offset = params.number("offset", 0);
   auto sizes = params.imageSizes(180);
   auto lock = service.db.lock();
-  std::vector<Json> all;
-  for (const auto &set : searchSets(service.db, caller, query, tag))
-    if (!ownOnly || set.ownerId == caller.userId)
-      all.push_back(setJson(service, set, caller, sizes, false));
-  replyJson(response, pageOf(all, limit, offset));
+  auto [sets, count] = searchSets(service.db, caller, query, tag, ownOnly, limit == 0 ? kLargestPage : limit, offset);
+  Json items = Json::array();
+  for (const auto &set : sets)
+    items.push_back(setJson(service, set, caller, sizes, false));
+  replyJson(response, page(std::move(items), count, limit, offset));
 }
 
 void suggestions(Service &service, const httplib::Request &request, httplib::Response &response) {
@@ -239,11 +245,17 @@ void suggestions(Service &service, const httplib::Request &request, httplib::Res
   }
   std::vector<std::string> candidates;
   {
+    // Names that start with the query, then those that hold it; each query has its bound.
     auto lock = service.db.lock();
-    auto rows = service.db.prepare("SELECT name FROM sets WHERE deleted = 0 AND private = 0 UNION ALL "
-                                   "SELECT name FROM courses WHERE kind = 'course' AND restricted = 0");
-    while (rows.step())
-      candidates.push_back(rows.text(0));
+    for (const char *test : {"= 1", "> 1"}) {
+      auto rows = service.db.prepare(std::string("SELECT name FROM (SELECT id, 0 AS k, name FROM sets WHERE deleted = 0 "
+                                                 "AND private = 0 UNION ALL SELECT id, 1, name FROM courses WHERE "
+                                                 "kind = 'course' AND restricted = 0) WHERE instr(fold(name), ?) ") +
+                                     test + " ORDER BY k, id LIMIT ?")
+                      .with(query, static_cast<std::int64_t>(limit) * 4);
+      while (rows.step())
+        candidates.push_back(rows.text(0));
+    }
   }
   for (const auto &entry : service.content.dictionary)
     for (const auto &[lang, word] : entry.words)
@@ -307,16 +319,18 @@ void comments(Service &service, const httplib::Request &request, httplib::Respon
   std::uint32_t limit = params.number("limit", 0, 1000), offset = params.number("offset", 0);
   auto lock = service.db.lock();
   visibleSet(service, id, caller);
+  auto count = service.db.prepare("SELECT COUNT(*) FROM comments WHERE set_id = ?").with(id);
+  count.step();
   auto rows = service.db.prepare("SELECT c.id, c.user_id, u.name, c.created, c.text FROM comments c JOIN users u "
-                                 "ON u.id = c.user_id WHERE c.set_id = ? ORDER BY c.id")
-                  .with(id);
-  std::vector<Json> all;
+                                 "ON u.id = c.user_id WHERE c.set_id = ? ORDER BY c.id LIMIT ? OFFSET ?")
+                  .with(id, static_cast<std::int64_t>(limit == 0 ? 1000 : limit), static_cast<std::int64_t>(offset));
+  Json items = Json::array();
   while (rows.step())
-    all.push_back({{"id", rows.integer(0)},
-                   {"author", {{"id", rows.integer(1)}, {"name", rows.text(2)}}},
-                   {"create", formatTime(rows.integer(3))},
-                   {"text", rows.text(4)}});
-  replyJson(response, pageOf(all, limit, offset));
+    items.push_back({{"id", rows.integer(0)},
+                     {"author", {{"id", rows.integer(1)}, {"name", rows.text(2)}}},
+                     {"create", formatTime(rows.integer(3))},
+                     {"text", rows.text(4)}});
+  replyJson(response, page(std::move(items), static_cast<std::size_t>(count.integer(0)), limit, offset));
 }
 
 void addComment(Service &service, const httplib::Request &request, httplib::Response &response,
@@ -443,11 +457,9 @@ Json setJson(Service &service, const SetRow &set, const Caller &caller, const st
                     .with(learnerId(service, caller), set.id);
   counts.step();
   bool hasSound = false;
-  for (const auto &card : flashcardsOf(db, set.id))
-    if (!service.content.recordingFor(set.qLang, card.qText).empty()) {
-      hasSound = true;
-      break;
-    }
+  auto texts = db.prepare("SELECT q_text FROM flashcards WHERE set_id = ?").with(set.id);
+  while (!hasSound && texts.step())
+    hasSound = !service.content.recordingFor(set.qLang, texts.text(0)).empty();
   return Json{{"id", set.id},
               {"name", set.name},
               {"desc", set.desc},

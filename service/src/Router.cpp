@@ -34,6 +34,8 @@ HttpServer::Handler Router::wrap(Access access, Handler handler) {
       handler(request, response, caller);
     } catch (const ApiError &e) {
       replyError(response, e.status, e.code, e.what(), e.data);
+      if (e.retryAfter > 0)
+        response.set_header("Retry-After", std::to_string(e.retryAfter));
     } catch (const nlohmann::json::exception &e) {
       replyError(response, 400, "bad_request", std::string("Malformed JSON: ") + e.what());
     } catch (const std::exception &e) {

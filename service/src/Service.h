@@ -22,6 +22,7 @@ struct Options {
   int newPerDay = 20;       // new flashcards per folder and day
   int threads = 8;
   int maxConnections = 512;
+  int handshakeMs = 10000, idleMs = 5000, headMs = 10000;
   int maxLessons = 100;    // lessons a user may own
   int maxFlashcards = 500; // flashcards in one lesson of a user
 };
@@ -38,6 +39,32 @@ private:
   std::map<std::string, int> counts_;
 };
 
+// Wrong passwords per account and per address. Past a few, each further attempt must wait
+// longer after the last wrong one, up to a few minutes; records are forgotten after a quiet spell.
+class SignInThrottle {
+public:
+  // Seconds until an attempt for the account (0 for none) from the address is taken; 0 now.
+  std::int64_t wait(std::int64_t account, const std::string &address);
+  void failed(std::int64_t account, const std::string &address);
+  // The right password clears the account's record; the address's record only fades.
+  void succeeded(std::int64_t account);
+
+  // Wrong passwords after which attempts have to wait.
+  static constexpr int kAccountFreeFailures = 5;
+  static constexpr int kAddressFreeFailures = 20;
+
+private:
+  struct Record {
+    int failures = 0;
+    std::int64_t lastMs = 0;
+  };
+  static std::int64_t waitFor(const Record &record, int free, std::int64_t nowMs);
+  void forgetOld(std::int64_t nowMs);
+  std::mutex mutex_;
+  std::map<std::int64_t, Record> accounts_;
+  std::map<std::string, Record> addresses_;
+};
+
 struct Service {
   Service(Options options, Content content);
   ~Service();
@@ -48,6 +75,7 @@ struct Service {
   std::string base; // https://127.0.0.1:<port>, known once the port is bound
   std::int64_t guestId = 0; // the shared account whose folders guests see
   DownloadCounter downloads;
+  SignInThrottle signIns;
 
   std::string pictureUrl(const std::string &name, int size) const;
   std::string recordingUrl(const std::string &name) const;

@@ -35,6 +35,9 @@ const char *kUsage = R"(Usage: learning-service [options]
   --new-per-day N      new flashcards a folder offers per day (default 20)
   --threads N          request threads (default 8)
   --max-connections N  connections served at once (default 512)
+  --handshake-ms N     deadline of the TLS handshake (default 10000)
+  --idle-ms N          how long a kept-alive connection may wait for its next request (default 5000)
+  --head-ms N          deadline of a request's head from its first byte (default 10000)
   --max-lessons N      lessons one user may own (default 100)
   --max-flashcards N   flashcards in one lesson of a user (default 500)
   --help               show this text
@@ -79,6 +82,9 @@ Options parse(int argc, char **argv) {
     else if (arg == "--new-per-day") o.newPerDay = number(value, "--new-per-day", 0, 10000);
     else if (arg == "--threads") o.threads = number(value, "--threads", 1, 256);
     else if (arg == "--max-connections") o.maxConnections = number(value, "--max-connections", 1, 100000);
+    else if (arg == "--handshake-ms") o.handshakeMs = number(value, "--handshake-ms", 100, 600000);
+    else if (arg == "--idle-ms") o.idleMs = number(value, "--idle-ms", 100, 600000);
+    else if (arg == "--head-ms") o.headMs = number(value, "--head-ms", 100, 600000);
     else if (arg == "--max-lessons") o.maxLessons = number(value, "--max-lessons", 1, 1000000);
     else if (arg == "--max-flashcards") o.maxFlashcards = number(value, "--max-flashcards", 1, 1000000);
     else usageError("unknown option " + arg);
@@ -147,6 +153,9 @@ int main(int argc, char **argv) {
     HttpLimits limits;
     limits.maxConnections = static_cast<std::size_t>(options.maxConnections);
     limits.postBody = kMaxBody;
+    limits.handshake = std::chrono::milliseconds(options.handshakeMs);
+    limits.idle = std::chrono::milliseconds(options.idleMs);
+    limits.head = std::chrono::milliseconds(options.headMs);
     HttpServer server(tls.certificate, tls.privateKey, limits, options.threads);
     server.setLogger([](const HttpExchange &exchange) {
       auto ms = std::chrono::duration<double, std::milli>(exchange.duration).count();

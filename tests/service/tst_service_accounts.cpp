@@ -241,10 +241,7 @@ private slots:
 
   void logsOneLinePerRequest() {
     api->get("/api/ping");
-    bool found = false;
-    for (const auto &line : service->output())
-      found = found || line.find("GET /api/ping 200") != std::string::npos;
-    QVERIFY(found);
+    QVERIFY(service->waitForOutput("GET /api/ping 200"));
     for (const auto &line : service->output())
       QVERIFY(line.find(service->demoPassword()) == std::string::npos);
   }

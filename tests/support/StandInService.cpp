@@ -23,9 +23,14 @@ bool StandInService::start(const QString& demoUser, const QString& demoPassword,
     stop();
     QStringList args{"--port", "0", "--data-dir", m_dataDir.path(), "--content-dir",
                      QStringLiteral(STANDIN_CONTENT_DIR)};
-    if (!demoUser.isEmpty())
-        args << "--demo-user" << demoUser << "--demo-password" << demoPassword;
     m_process = std::make_unique<QProcess>();
+    if (!demoUser.isEmpty()) {
+        // The service takes the password from its environment, never from the command line.
+        args << "--demo-user" << demoUser;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SERVICE_DEMO_PASSWORD"), demoPassword);
+        m_process->setProcessEnvironment(environment);
+    }
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->start(QStringLiteral(STANDIN_SERVICE_BINARY), args);
     if (!m_process->waitForStarted(10000))

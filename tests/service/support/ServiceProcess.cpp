@@ -84,6 +84,7 @@ ServiceProcess::ServiceProcess(std::vector<std::string> extraArgs) {
         pending.erase(0, nl + 1);
         std::lock_guard guard(mutex_);
         lines_.push_back(line);
+        ready_.notify_all();
         if (line.rfind("ca file: ", 0) == 0)
           caFile_ = line.substr(9);
         if (line.rfind("listening on https://127.0.0.1:", 0) == 0) {
@@ -119,6 +120,16 @@ void ServiceProcess::stop() {
     reader_.join();
   std::error_code ignored;
   std::filesystem::remove_all(dataDir_, ignored);
+}
+
+bool ServiceProcess::waitForOutput(const std::string &text, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return ready_.wait_for(lock, timeout, [&] {
+    for (const auto &line : lines_)
+      if (line.find(text) != std::string::npos)
+        return true;
+    return ended_;
+  }) && !ended_;
 }
 
 std::vector<std::string> ServiceProcess::output() {

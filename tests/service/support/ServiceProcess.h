@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,8 @@ public:
   std::string base() const { return "https://127.0.0.1:" + std::to_string(port_); }
   // The log lines written so far.
   std::vector<std::string> output();
+  // Waits up to `timeout` for a log line holding `text`: a request is logged once its reply is sent.
+  bool waitForOutput(const std::string &text, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
   // A client that verifies the service's certificate with its CA file.
   std::unique_ptr<httplib::SSLClient> client() const;
