@@ -45,7 +45,16 @@ class TestServiceLimits : public QObject {
   std::unique_ptr<ApiClient> api;
   std::string token;
 
-  Json lessonReply(const httplib::Params &params) { return api->post("/api/sets", params, token).json(); }
+  // A new account named after `prefix`; its session token.
+  std::string newAccount(const std::string &prefix, std::string *name = nullptr) {
+    static int made = 0;
+    std::string user = prefix + std::to_string(++made);
+    api->post("/api/users", {{"username", user}, {"email", user + "@example.org"}, {"password", "secret1"},
+                             {"acceptTerms", "true"}, {"newsletter", "false"}, {"version", "x"}});
+    if (name)
+      *name = user;
+    return api->signIn(user, "secret1");
+  }
 
 private slots:
   void initTestCase() {
@@ -208,11 +217,8 @@ private slots:
   }
 
   void lessonsPerUserHaveAQuota() {
-    std::string user = "quota" + std::to_string(std::rand() % 100000);
-    QCOMPARE(api->post("/api/users", {{"username", user}, {"email", user + "@example.org"}, {"password", "secret1"},
-                                      {"acceptTerms", "true"}, {"newsletter", "false"}, {"version", "x"}}).status,
-             200);
-    std::string own = api->signIn(user, "secret1");
+    std::string own = newAccount("quota");
+    QVERIFY(!own.empty());
     for (int i = 0; i < kMaxLessons; ++i)
       QCOMPARE(api->post("/api/sets", {{"name", "L" + std::to_string(i)}, {"private", "0"}, {"q_lang", "en"}, {"a_lang", "pl"}},
                          own).status,
@@ -240,10 +246,8 @@ private slots:
   void flashcardsPerLessonHaveAQuota() {
     QFETCH(QString, way);
     QFETCH(QString, field);
-    std::string user = "cards" + std::to_string(std::rand() % 100000) + way.toStdString();
-    api->post("/api/users", {{"username", user}, {"email", user + "@example.org"}, {"password", "secret1"},
-                             {"acceptTerms", "true"}, {"newsletter", "false"}, {"version", "x"}});
-    std::string own = api->signIn(user, "secret1");
+    std::string own = newAccount("cards");
+    QVERIFY(!own.empty());
     Json six = Json::array({"a - b", "c - d", "e - f", "g - h", "i - j", "k - l"});
     Json two = Json::array({"a - b", "c - d"});
     httplib::Params lesson{{"name", "Cards"}, {"private", "0"}, {"q_lang", "en"}, {"a_lang", "pl"}};
@@ -280,9 +284,8 @@ private slots:
   }
 
   void signInSlowsDownAfterWrongPasswords() {
-    std::string user = "guessed" + std::to_string(std::rand() % 100000);
-    api->post("/api/users", {{"username", user}, {"email", user + "@example.org"}, {"password", "secret1"},
-                             {"acceptTerms", "true"}, {"newsletter", "false"}, {"version", "x"}});
+    std::string user;
+    QVERIFY(!newAccount("guessed", &user).empty());
     for (int i = 0; i < 5; ++i)
       QCOMPARE(api->post("/api/auth/tokens", {{"login", user}, {"password", "guess" + std::to_string(i)}}).status, 401);
     // Now even the right password waits; the reply says for how long.
