@@ -27,6 +27,7 @@ ActionBar::ActionBar(QWidget* parent)
     m_actionGroup->boxLayout()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_titleGroup->boxLayout()->setAlignment(Qt::AlignCenter);
     m_titleGroup->hide();
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QString ActionBar::title() const { return m_titleDisplay->text(); }

@@ -9,7 +9,7 @@
 namespace platform::ui {
 
 BusyIndicator::BusyIndicator(QWidget* parent) : Component(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 std::unique_ptr<Skin> BusyIndicator::makeDefaultSkin() const { return std::make_unique<DefaultBusyIndicatorSkin>(); }

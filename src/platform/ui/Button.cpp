@@ -14,6 +14,8 @@ namespace platform::ui {
 Button::Button(const QString& text, QWidget* parent) : Component(parent), m_text(text) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover, false);
+    // As high as the skin measures: a layout never squeezes a button flat.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void Button::setText(const QString& text) {

@@ -159,6 +159,12 @@ void Component::invalidateSkin() {
     update();
 }
 
+QString Component::state() const {
+    if (m_state.isEmpty())
+        m_state = computeState();
+    return m_state;
+}
+
 QString Component::computeState() const {
     return isEnabled() ? QStringLiteral("normal") : QStringLiteral("disabled");
 }

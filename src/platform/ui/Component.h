@@ -40,7 +40,7 @@ public:
     bool setSkin(std::unique_ptr<Skin> skin);
 
     // The current state name ("up", "downAndSelected", "disabled", ...).
-    QString state() const { return m_state; }
+    QString state() const;
 
     // Draws the component (children included) at an opacity; 1 draws it plainly.
     void setDrawOpacity(qreal opacity);
@@ -81,7 +81,7 @@ private:
     mutable quint64 m_stylesGeneration = 0;
     mutable std::unique_ptr<Skin> m_skin;
     mutable QString m_skinClass;
-    QString m_state;
+    mutable QString m_state;
     qreal m_opacity = 1.0;
 };
 

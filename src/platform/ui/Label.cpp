@@ -8,6 +8,7 @@ namespace platform::ui {
 
 Label::Label(const QString& text, QWidget* parent) : Component(parent), m_text(text) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void Label::setText(const QString& text) {

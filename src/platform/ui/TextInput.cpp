@@ -14,6 +14,8 @@ namespace platform::ui {
 
 TextInput::TextInput(Mode mode, QWidget* parent) : Component(parent), m_mode(mode) {
     setFocusPolicy(Qt::StrongFocus);
+    if (mode == Mode::SingleLine)
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (mode == Mode::SingleLine) {
         m_line = new QLineEdit(this);
         m_line->setFrame(false);

@@ -9,7 +9,9 @@
 
 namespace platform::ui {
 
-ToggleSwitch::ToggleSwitch(QWidget* parent) : ToggleButtonBase(QString(), parent) {}
+ToggleSwitch::ToggleSwitch(QWidget* parent) : ToggleButtonBase(QString(), parent) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
 
 void ToggleSwitch::setThumbPosition(qreal position) {
     position = qBound<qreal>(0, position, 1);

@@ -12,8 +12,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/List.h"
 #include "platform/ui/RichText.h"
+#include "platform/ui/Scroller.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ToggleSwitch.h"
+#include "platform/ui/ViewMenu.h"
 #include "platform/ui/ViewNavigator.h"
 
 #include <QApplication>
@@ -195,6 +197,27 @@ QList<Sample> samples() {
                                  "<p>Read the <a href=\"https://example.org/terms\">terms</a>.</p>");
                       r->setFixedSize(w, r->preferredHeight(w));
                       return static_cast<QWidget*>(r);
+                  }};
+    out << Sample{"viewmenu", [](int w) {
+                      auto* m = new ViewMenu;
+                      QList<ViewMenuItem*> items;
+                      for (const char* t : {"Swap", "Report", "", "", "", "Browse", "Self-test", "Choose", "Retype", "Type"})
+                          items << new ViewMenuItem(QString::fromLatin1(t));
+                      for (int i : {2, 3, 4})
+                          items[i]->setEnabled(false);
+                      m->setItems(items);
+                      m->setFixedSize(w, m->sizeHint().height());
+                      return static_cast<QWidget*>(m);
+                  }};
+    out << Sample{"scroller", [](int w) {
+                      auto* s = new Scroller;
+                      auto* content = new QWidget;
+                      auto* layout = new QVBoxLayout(content);
+                      for (int i = 0; i < 12; ++i)
+                          layout->addWidget(new Label(QStringLiteral("Form row %1").arg(i)));
+                      s->setWidget(content);
+                      s->setFixedSize(w, w / 2);
+                      return static_cast<QWidget*>(s);
                   }};
     out << Sample{"application", [](int w) {
                       auto* frame = new ApplicationFrame;
