@@ -61,7 +61,7 @@ foreach(name IN LISTS service_tests)
 endforeach()
 
 # Load test: 20 clients without and with 64 stalled connections, then memory attacks, against
-# one instance on loopback (about 20 s; not part of ctest).
+# one instance on loopback (about 30 s; not part of ctest).
 add_executable(service_load "${CMAKE_SOURCE_DIR}/bench/service_load/main.cpp")
 target_link_libraries(service_load PRIVATE service_testing)
 set_target_properties(service_load PROPERTIES AUTOMOC OFF)

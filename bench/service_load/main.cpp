@@ -1,5 +1,5 @@
 // Load test of the stand-in service on loopback, bounded in time and in bytes:
-//  1. N normal clients for a number of seconds, each signing in and then reading folders and
+//  1. after a one-second warm-up, N normal clients for a number of seconds (12), each signing in and then reading folders and
 //     lesson details and sending answer batches: the baseline latencies;
 //  2. the same clients again while 64 hostile connections are held open (half silent TCP
 //     sockets that never say hello, half TLS connections dripping a request head a byte per
@@ -189,7 +189,7 @@ std::size_t flood(const ServiceProcess &service, const std::string &prefix, cons
 } // namespace
 
 int main(int argc, char **argv) {
-  int clients = 20, seconds = 8;
+  int clients = 20, seconds = 12;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--clients")) clients = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--seconds")) seconds = std::atoi(argv[i + 1]);
@@ -199,6 +199,8 @@ int main(int argc, char **argv) {
   ServiceProcess service;
   bool good = true;
 
+  // A short warm-up first, so that the baseline does not carry the start's first sign-ins alone.
+  runClients(service, clients, 1);
   Run baseline = runClients(service, clients, seconds);
   report("baseline", clients, baseline);
 

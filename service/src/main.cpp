@@ -102,8 +102,10 @@ Options parse(int argc, char **argv) {
     o.demoPassword = fromEnvironment;
   }
   unsetenv("SERVICE_DEMO_PASSWORD");
-  if (o.demoUser.empty() != o.demoPassword.empty())
-    usageError("--demo-user needs a password from SERVICE_DEMO_PASSWORD or --demo-password-file, and only goes with it");
+  if (!o.demoUser.empty() && o.demoPassword.empty())
+    usageError("--demo-user needs the demo password in SERVICE_DEMO_PASSWORD or in the file of --demo-password-file");
+  if (o.demoUser.empty() && !o.demoPassword.empty())
+    usageError("a demo password goes with --demo-user");
   return o;
 }
 
