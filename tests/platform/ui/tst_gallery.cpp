@@ -11,6 +11,7 @@
 #include "platform/ui/Draw.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/List.h"
+#include "platform/ui/Picture.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Scroller.h"
 #include "platform/ui/TextInput.h"
@@ -197,6 +198,17 @@ QList<Sample> samples() {
                                  "<p>Read the <a href=\"https://example.org/terms\">terms</a>.</p>");
                       r->setFixedSize(w, r->preferredHeight(w));
                       return static_cast<QWidget*>(r);
+                  }};
+    out << Sample{"picture_fit", [](int w) {
+                      QImage img(160, 90, QImage::Format_ARGB32);
+                      img.fill(QColor(0x8CC63F));
+                      QPainter p(&img);
+                      p.fillRect(QRect(20, 20, 50, 50), QColor(0x2F6AAE));
+                      p.end();
+                      auto* pic = new Picture;
+                      pic->setImage(img);
+                      pic->setFixedSize(w, w / 2);
+                      return static_cast<QWidget*>(pic);
                   }};
     out << Sample{"viewmenu", [](int w) {
                       auto* m = new ViewMenu;
