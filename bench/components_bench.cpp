@@ -1,7 +1,20 @@
-// Shared components. A 15-second dictation (16 kHz float samples) encoded as the 8000 Hz WAV
-// upload, against copying the same samples (the least any encoder must do); reported.
+// Shared components.
+// - One visible screen of learn rows (lessons of a folder, 480 x 800 at density 240) painted
+//   through the list, against painting the same visible rows' texts with QPainter alone
+//   (BM_ListFrameBare). Goal: at most 2.
+// - A 15-second dictation (16 kHz float samples) encoded as the 8000 Hz WAV upload, against
+//   copying the same samples (the least any encoder must do); reported.
+#include "app/comps/EmptyAwareList.h"
+#include "app/comps/renderer/SetInFolderItemRenderer.h"
 #include "app/utils/WaveEncoder.h"
+#include "client/model/ModelTypes.h"
+#include "client/model/Set.h"
+#include "platform/ui/DeviceProfile.h"
 #include "RatioReporter.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +34,97 @@ const std::vector<float>& dictation15s() {
     return samples;
 }
 
+constexpr QSize kScreen(480, 800);
+
+QVariantList lessons() {
+    QVariantList items;
+    for (int i = 0; i < 200; ++i) {
+        client::Set s;
+        s.id = quint32(i + 1);
+        s.shortName = s.name = QStringLiteral("Lesson %1: words of everyday life").arg(i + 1);
+        s.flashcards_count = quint32(10 + i % 30);
+        s.remaining = quint32(i % 7);
+        items << QVariant::fromValue(s);
+    }
+    return items;
+}
+
+// The list the learner sees, scrolled to the middle.
+struct LessonScreen {
+    app::EmptyAwareList list;
+    app::SetInFolderItemRenderer rows;
+    QImage frame{kScreen, QImage::Format_ARGB32_Premultiplied};
+
+    LessonScreen() {
+        list.setItemRenderer(&rows);
+        list.setDataProvider(lessons());
+        list.resize(kScreen);
+        list.show();
+        QCoreApplication::processEvents();
+        list.ensureIndexIsVisible(100);
+        QCoreApplication::processEvents();
+    }
+    // The visible rows: their places and their lessons.
+    QList<std::pair<QRect, QString>> visible() const {
+        QList<std::pair<QRect, QString>> out;
+        for (int i = 0; i < list.model()->rowCount(); ++i) {
+            const QRect r = list.visualRect(list.model()->index(i, 0));
+            if (r.intersects(list.viewport()->rect()))
+                out.append({r, list.dataProvider().at(i).value<client::Set>().shortName});
+        }
+        return out;
+    }
+};
+
+LessonScreen& screen() {
+    static LessonScreen s;
+    return s;
+}
+
 } // namespace
+
+static void BM_LearnRowPaint(benchmark::State& state) {
+    LessonScreen& s = screen();
+    for (auto _ : state) {
+        s.frame.fill(Qt::white);
+        s.list.viewport()->render(&s.frame);
+        benchmark::DoNotOptimize(s.frame.constBits());
+    }
+    state.counters["rows"] = double(s.visible().size());
+}
+BENCHMARK(BM_LearnRowPaint)->Unit(benchmark::kMillisecond);
+
+// The same screen with every row painted afresh (no row kept from the frame before): the cost of
+// the first frame after a scroll brings new rows in. Reported.
+static void BM_LearnRowPaintCold(benchmark::State& state) {
+    LessonScreen& s = screen();
+    for (auto _ : state) {
+        s.rows.forgetRows();
+        s.frame.fill(Qt::white);
+        s.list.viewport()->render(&s.frame);
+        benchmark::DoNotOptimize(s.frame.constBits());
+    }
+}
+BENCHMARK(BM_LearnRowPaintCold)->Unit(benchmark::kMillisecond);
+
+// The same visible rows' texts, painted with QPainter alone.
+static void BM_ListFrameBare(benchmark::State& state) {
+    LessonScreen& s = screen();
+    const auto rows = s.visible();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(24);
+    for (auto _ : state) {
+        s.frame.fill(Qt::white);
+        QPainter painter(&s.frame);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (const auto& [rect, text] : rows)
+            painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.end();
+        benchmark::DoNotOptimize(s.frame.constBits());
+    }
+}
+BENCHMARK(BM_ListFrameBare)->Unit(benchmark::kMillisecond);
 
 static void BM_WaveEncode15s(benchmark::State& state) {
     const std::vector<float>& samples = dictation15s();
@@ -47,13 +150,16 @@ static void BM_CopySamples15s(benchmark::State& state) {
 BENCHMARK(BM_CopySamples15s)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchdata::RatioReporter reporter({
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::ui::disableQtHighDpiScaling();
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    client::registerModelTypes();
+    platform::ui::Density::Override density(240);
+    return benchdata::runWithRatios(argc, argv, {
+        {"BM_LearnRowPaint", "BM_ListFrameBare", "a screen of learn rows / its texts alone", "at most 2"},
+        {"BM_LearnRowPaintCold", "BM_ListFrameBare", "a screen of new learn rows / its texts alone", "reported"},
         {"BM_WaveEncode15s", "BM_CopySamples15s", "15 s dictation: WAV encoding / copying the samples", "reported"},
     });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
 }
