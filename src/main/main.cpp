@@ -17,6 +17,7 @@
 #include "client/event/PageEvents.h"
 #include "platform/logging/ConsoleTarget.h"
 #include "platform/logging/Log.h"
+#include "platform/store/StorageLocation.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -121,7 +122,15 @@ int main(int argc, char** argv) {
     parser.addOption(caFile);
     parser.addOption(user);
     parser.process(application);
-    Configuration::applyOptions(parser);
+    QString configurationError;
+    if (!Configuration::applyOptions(parser, &configurationError)) {
+        out() << configurationError << "\n";
+        return 2;
+    }
+    // Older versions made the private folder readable by everyone.
+    if (!platform::secureStorageDirectory())
+        out() << "The private data folder cannot be made readable by its owner only: "
+              << platform::storageDirectory() << "\n";
 
     auto console = std::make_shared<platform::ConsoleTarget>();
     console->setLevel(platform::LogLevel::Warn);

@@ -5,6 +5,7 @@
 #include "platform/store/StorageLocation.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 
 namespace app {
 
@@ -15,6 +16,23 @@ const QString kSite = QStringLiteral("site");
 const QString kWebsite = QStringLiteral("website");
 const QString kDataDir = QStringLiteral("data-dir");
 const QString kCredentialsKey = QStringLiteral("credentials-key");
+const QString kCredentialsKeyFile = QStringLiteral("credentials-key-file");
+
+// The first line of the file, without its line end.
+bool readKeyFile(const QString& path, QString* key, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("The credentials key file %1 cannot be read: %2").arg(path, file.errorString());
+        return false;
+    }
+    // A key is 8 letters: a longer first line is not read whole.
+    QByteArray line = file.readLine(4096);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    *key = QString::fromUtf8(line);
+    return true;
+}
 
 } // namespace
 
@@ -29,11 +47,15 @@ void Configuration::addOptions(QCommandLineParser& parser) {
     parser.addOption({kWebsite, QStringLiteral("Base URL of the edition's web site (terms of use)."), QStringLiteral("url")});
     parser.addOption({kDataDir, QStringLiteral("Folder of the application's private files."), QStringLiteral("dir")});
     parser.addOption({kCredentialsKey,
-                      QStringLiteral("Key of the scrambled form of stored passwords (kept for files written with it)."),
+                      QStringLiteral("Key of the scrambled form of stored passwords (kept for files written with it). "
+                                     "Shows in the process list: prefer --credentials-key-file or %1.")
+                          .arg(QString::fromLatin1(CREDENTIALS_KEY_VARIABLE)),
                       QStringLiteral("key")});
+    parser.addOption({kCredentialsKeyFile, QStringLiteral("Read the credentials key from the first line of this file."),
+                      QStringLiteral("file")});
 }
 
-void Configuration::applyOptions(const QCommandLineParser& parser) {
+bool Configuration::applyOptions(const QCommandLineParser& parser, QString* error) {
     Configuration& c = current();
     if (parser.isSet(kEndpoint))
         c.endpoint = parser.value(kEndpoint);
@@ -41,11 +63,21 @@ void Configuration::applyOptions(const QCommandLineParser& parser) {
         c.siteUrl = parser.value(kSite);
     if (parser.isSet(kWebsite))
         c.websiteUrl = parser.value(kWebsite);
-    if (parser.isSet(kCredentialsKey))
+    bool ok = true;
+    if (parser.isSet(kCredentialsKey)) {
         c.credentialsKey = parser.value(kCredentialsKey);
+    } else if (parser.isSet(kCredentialsKeyFile)) {
+        QString key;
+        ok = readKeyFile(parser.value(kCredentialsKeyFile), &key, error);
+        if (ok)
+            c.credentialsKey = key;
+    } else if (qEnvironmentVariableIsSet(CREDENTIALS_KEY_VARIABLE)) {
+        c.credentialsKey = qEnvironmentVariable(CREDENTIALS_KEY_VARIABLE);
+    }
     if (parser.isSet(kDataDir))
         platform::setStorageDirectory(parser.value(kDataDir));
     apply();
+    return ok;
 }
 
 void Configuration::apply() {

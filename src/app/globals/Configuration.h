@@ -21,11 +21,17 @@ struct Configuration {
 
     static Configuration& current();
 
-    // --endpoint, --site, --website, --data-dir, --credentials-key.
+    // The environment variable that may hold the scrambler key: unlike an option it does not show
+    // in the process list.
+    static inline const char* const CREDENTIALS_KEY_VARIABLE = "FLASHCARDS_CREDENTIALS_KEY";
+
+    // --endpoint, --site, --website, --data-dir, --credentials-key, --credentials-key-file.
     static void addOptions(QCommandLineParser& parser);
     // Takes the options that were given into current(), and passes the storage folder and the
-    // scrambler key on to where they are used.
-    static void applyOptions(const QCommandLineParser& parser);
+    // scrambler key on to where they are used. The key comes from --credentials-key, else from the
+    // first line of --credentials-key-file, else from FLASHCARDS_CREDENTIALS_KEY, else from the
+    // build. False, with the reason in `error`, when the key file cannot be read.
+    static bool applyOptions(const QCommandLineParser& parser, QString* error = nullptr);
     // Passes current()'s scrambler key and site address on (also done by applyOptions).
     static void apply();
 };

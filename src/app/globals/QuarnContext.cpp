@@ -136,7 +136,7 @@ void QuarnContext::applyCurrentSettings(const std::optional<client::Credentials>
         m_credentials.reset();
 }
 
-QString QuarnContext::name() const { return m_credentials ? m_credentials->username.trimmed() : QString(); }
+QString QuarnContext::name() const { return m_credentials ? m_credentials->storageName() : QString(); }
 
 bool QuarnContext::isLogged() const {
     return m_credentials && !m_credentials->username.isEmpty() && !m_credentials->password.isEmpty();

@@ -18,10 +18,9 @@ bool ContextUtils::hasInCache(QuarnContext& context, client::QuarnCommand& comma
 
 void ContextUtils::fromCacheOrCallAndStore(QuarnContext& context, const std::shared_ptr<client::QuarnCommand>& command,
                                            unsigned mode) {
-    if (hasInCache(context, *command))
-        getFromCacheAndCallBack(*command, context);
-    else
-        callAndStore(command, context, mode);
+    if (hasInCache(context, *command) && getFromCacheAndCallBack(*command, context))
+        return;
+    callAndStore(command, context, mode);
 }
 
 bool ContextUtils::fromCacheIfOffline(QuarnContext& context, const std::shared_ptr<client::QuarnCommand>& command,
@@ -30,18 +29,19 @@ bool ContextUtils::fromCacheIfOffline(QuarnContext& context, const std::shared_p
         callAndStore(command, context, mode);
         return true;
     }
-    if (hasInCache(context, *command)) {
-        getFromCacheAndCallBack(*command, context);
+    if (hasInCache(context, *command) && getFromCacheAndCallBack(*command, context))
         return true;
-    }
     context.call(command, mode);
     return false;
 }
 
-void ContextUtils::getFromCacheAndCallBack(client::QuarnCommand& command, QuarnContext& context) {
+bool ContextUtils::getFromCacheAndCallBack(client::QuarnCommand& command, QuarnContext& context) {
     const QVariant value = cache(context)->get(command);
+    if (!value.isValid())
+        return false;
     const platform::EventPtr event = command.createResultEvent(value);
     command.doProcessCallbacks(*event);
+    return true;
 }
 
 void ContextUtils::callAndStore(const std::shared_ptr<client::QuarnCommand>& command, QuarnContext& context,

@@ -28,8 +28,9 @@ public:
     static bool fromCacheIfOffline(QuarnContext& context, const std::shared_ptr<client::QuarnCommand>& command,
                                    unsigned mode = client::CallMode::REQUIRED);
     // Runs the command's result callbacks with its cached result, before returning. Nothing is
-    // sent and the context's listeners hear nothing.
-    static void getFromCacheAndCallBack(client::QuarnCommand& command, QuarnContext& context);
+    // sent and the context's listeners hear nothing. False, with no callback run, when the entry
+    // is gone or cannot be read: that is a miss.
+    static bool getFromCacheAndCallBack(client::QuarnCommand& command, QuarnContext& context);
     // Sends the command behind a wrapper that stores a good reply in the cache.
     static void callAndStore(const std::shared_ptr<client::QuarnCommand>& command, QuarnContext& context,
                              unsigned mode = client::CallMode::REQUIRED);

@@ -3,25 +3,33 @@
 #include "platform/logging/ConsoleTarget.h"
 #include "platform/logging/FileTarget.h"
 #include "platform/logging/Log.h"
+#include "platform/store/FileStore.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace app {
 
-std::shared_ptr<platform::LogTarget> DevelopmentLog::setUp(const QString& versionLabel, const QString& homeDir) {
+std::shared_ptr<platform::LogTarget> DevelopmentLog::setUp(const QString& versionLabel, const QString& folder) {
     if (!versionLabel.contains(client::AppVersion::SNAPSHOT_MARKER))
         return nullptr;
-    const QString path = QDir(homeDir).filePath(RELATIVE_PATH);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (QFile::exists(path))
-        QFile::remove(path);
-
+    const QDir dir(folder);
+    const QString path = dir.filePath(FILE_NAME);
     std::shared_ptr<platform::LineFormattedTarget> target;
-    auto file = std::make_shared<platform::FileTarget>(path);
-    if (file->isOpen())
-        target = file;
-    else
+    if (platform::makeOwnerOnlyFolders(folder)) {
+        const QString previous = dir.filePath(PREVIOUS_FILE_NAME);
+        QFile::remove(previous);
+        QFile::rename(path, previous);
+        // Owner-only before the first line goes in.
+        QFile made(path);
+        if (made.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        made.close();
+        auto file = std::make_shared<platform::FileTarget>(path);
+        if (file->isOpen())
+            target = file;
+    }
+    if (!target)
         target = std::make_shared<platform::ConsoleTarget>();
     target->setIncludeAll(true);
     target->setFilters({QStringLiteral("*")});

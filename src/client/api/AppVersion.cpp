@@ -5,6 +5,9 @@
 #ifndef APP_VERSION_LABEL
 #define APP_VERSION_LABEL ""
 #endif
+#ifndef APP_DEVELOPMENT_BUILD
+#define APP_DEVELOPMENT_BUILD 0
+#endif
 
 namespace client {
 
@@ -34,6 +37,8 @@ bool AppVersion::isSnapshot() {
     const QString label = version();
     return !label.isNull() && label.contains(SNAPSHOT_MARKER);
 }
+
+bool AppVersion::developmentBuild() { return APP_DEVELOPMENT_BUILD != 0; }
 
 void AppVersion::setDescriptorReader(DescriptorReader reader) {
     s_reader = reader ? reader : &buildLabel;

@@ -16,6 +16,9 @@ public:
     static QString version();
     // True when the label contains "dev" anywhere.
     static bool isSnapshot();
+    // Whether this is a development build (the build's DEVELOPMENT_BUILD option): only such a
+    // build has a development label.
+    static bool developmentBuild();
 
     // Where the label is read from; the build's APP_VERSION_LABEL unless replaced (tests do).
     // Replacing it forgets the label kept so far.

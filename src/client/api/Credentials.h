@@ -20,6 +20,11 @@ public:
     // Names the user only: the password never appears in a text form.
     QString toString() const { return QStringLiteral("[Credentials username=%1]").arg(username); }
 
+    // The name that keys the user's stored data (caches, request queue, settings, answers): the
+    // user name without the blanks around it, the same everywhere.
+    static QString storageName(const QString& username) { return username.trimmed(); }
+    QString storageName() const { return storageName(username); }
+
     // Exact text comparison of both members.
     bool operator==(const Credentials&) const = default;
 

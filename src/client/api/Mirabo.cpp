@@ -53,7 +53,7 @@ void Mirabo::dropImplementation() {
     m_impl.reset();
 }
 
-QString Mirabo::cacheUser() const { return m_credentials ? m_credentials->username : QString(); }
+QString Mirabo::cacheUser() const { return m_credentials ? m_credentials->storageName() : QString(); }
 
 void Mirabo::call(const CommandPtr& command, unsigned mode) {
     if (!command)

@@ -26,7 +26,7 @@ Result<> writeFileAtomic(const QString& path, const QByteArray& data, FileAccess
 Result<> writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>& writer,
                          FileAccess access) {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!makeOwnerOnlyFolders(info.absolutePath()))
         return Result<>::failure(writeError(path, QStringLiteral("cannot create the folder ") + info.absolutePath()));
 
     QSaveFile file(path);
@@ -48,6 +48,25 @@ Result<> writeFileAtomic(const QString& path, const std::function<bool(QIODevice
     if (!file.commit())
         return Result<>::failure(writeError(path, file.errorString()));
     return Result<>::success();
+}
+
+bool makeOwnerOnlyFolders(const QString& path) {
+    const QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList missing;
+    for (QString at = target; !QFileInfo::exists(at);) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).path();
+        if (up == at)
+            break;
+        at = up;
+    }
+    for (const QString& folder : missing) {
+        // Made with the permissions, not narrowed afterwards: no moment in which others may look.
+        if (!QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+            && !QFileInfo(folder).isDir())
+            return false;
+    }
+    return QFileInfo(target).isDir();
 }
 
 Result<QByteArray> readFile(const QString& path) {

@@ -19,13 +19,18 @@ enum class FileAccess {
 
 // Writes a whole file atomically: the bytes go to a temporary file beside it, which replaces the
 // file only once everything was written and flushed to disk. On any failure the old file (or its
-// absence) stays as it was and the temporary file is removed. Missing parent folders are made.
+// absence) stays as it was and the temporary file is removed. Missing parent folders are made,
+// owner-only.
 Result<> writeFileAtomic(const QString& path, const QByteArray& data, FileAccess access = FileAccess::Default);
 
 // The same, for content written piece by piece: the writer gets the open temporary file and
 // returns false to give up, which leaves the old file in place.
 Result<> writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>& writer,
                          FileAccess access = FileAccess::Default);
+
+// Makes the folder and its missing parents, each one made here readable by its owner only (folders
+// of personal data, and folders whose names come from user names). True when the folder exists.
+bool makeOwnerOnlyFolders(const QString& path);
 
 // The whole content of a file.
 Result<QByteArray> readFile(const QString& path);

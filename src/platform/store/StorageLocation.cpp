@@ -1,6 +1,9 @@
 #include "platform/store/StorageLocation.h"
 
+#include "platform/store/FileStore.h"
+
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace platform {
@@ -38,6 +41,18 @@ QString storageDirectory() {
 }
 
 void setStorageDirectory(const QString& path) { overridden() = path.isEmpty() ? QString() : QDir::cleanPath(path); }
+
+bool secureStorageDirectory() {
+    const QString folder = storageDirectory();
+    if (!makeOwnerOnlyFolders(folder))
+        return false;
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!(QFile::permissions(folder) & others))
+        return true;
+    return QFile::setPermissions(folder, ownerOnly);
+}
 
 QString storagePath(const QString& relative) { return storageDirectory() + u'/' + relative; }
 

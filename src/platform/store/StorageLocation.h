@@ -9,6 +9,9 @@ namespace platform {
 QString storageDirectory();
 // An empty path goes back to the platform's location.
 void setStorageDirectory(const QString& path);
+// Makes the storage directory if it is missing, and leaves it readable by its owner only (folders
+// made by older versions were readable by everyone). False when it cannot be made or narrowed.
+bool secureStorageDirectory();
 
 // A path below the storage directory; relative is joined with "/".
 QString storagePath(const QString& relative);

@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
+#include "support/FileChecks.h"
+#include "platform/store/StorageLocation.h"
+
 #include <QtTest>
 
 Q_DECLARE_METATYPE(app::SplunkLoggingTarget::Config)
@@ -333,24 +336,24 @@ private slots:
     void developmentLogOnlyInDevelopmentBuilds() {
         QFETCH(QString, label);
         QFETCH(bool, written);
-        QTemporaryDir home;
-        auto target = DevelopmentLog::setUp(label, home.path());
+        QTemporaryDir data;
+        auto target = DevelopmentLog::setUp(label, data.filePath("logs"));
         QCOMPARE(bool(target), written);
-        QCOMPARE(QFile::exists(home.filePath("Mirabo/full.log")), written);
+        QCOMPARE(QFile::exists(data.filePath("logs/full.log")), written);
         if (!written)
             QVERIFY(Log::targets().empty());
     }
 
     void developmentLogStartsAfreshWithEveryCategory() {
-        QTemporaryDir home;
-        QVERIFY(QDir(home.path()).mkpath("Mirabo"));
-        const QString path = home.filePath("Mirabo/full.log");
+        QTemporaryDir data;
+        QVERIFY(QDir(data.path()).mkpath("logs"));
+        const QString path = data.filePath("logs/full.log");
         {
             QFile old(path);
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("from the last run\n");
         }
-        auto target = DevelopmentLog::setUp("1.0.0-dev", home.path());
+        auto target = DevelopmentLog::setUp("1.0.0-dev", data.filePath("logs"));
         QVERIFY(std::dynamic_pointer_cast<platform::FileTarget>(target));
         QVERIFY(Log::hasTarget(target));
         Log::getLogger("api.Command")->debug("first");
@@ -362,6 +365,22 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QCOMPARE(messagesOf(lines.join('\n')), (QStringList{"first", "second"}));
         QVERIFY(lines.at(0).contains(" [DEBUG] api.Command first"));
+        // The run before stays readable once, for a run that ended in a crash.
+        QFile previous(data.filePath("logs/full.previous.log"));
+        QVERIFY(previous.open(QIODevice::ReadOnly));
+        QCOMPARE(previous.readAll(), QByteArray("from the last run\n"));
+    }
+
+    // The log may hold personal data: it lives in the private folder, for the owner only.
+    void developmentLogIsPrivate() {
+        QTemporaryDir data;
+        platform::setStorageDirectory(data.filePath("private"));
+        auto target = DevelopmentLog::setUp("1.0.0-dev");
+        platform::setStorageDirectory({});
+        QVERIFY(std::dynamic_pointer_cast<platform::FileTarget>(target));
+        QCOMPARE(std::dynamic_pointer_cast<platform::FileTarget>(target)->path(), data.filePath("private/logs/full.log"));
+        QCOMPARE(testsupport::permissionBits(data.filePath("private/logs/full.log")), 0600);
+        QCOMPARE(testsupport::permissionBits(data.filePath("private/logs")), 0700);
     }
 
     void developmentLogFallsBackToTheConsole() {
@@ -372,7 +391,7 @@ private slots:
             QFile f(home);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        auto target = DevelopmentLog::setUp("1.0.0-dev", home);
+        auto target = DevelopmentLog::setUp("1.0.0-dev", home + "/logs");
         QVERIFY(std::dynamic_pointer_cast<platform::ConsoleTarget>(target));
         QVERIFY(Log::hasTarget(target));
         auto console = std::dynamic_pointer_cast<platform::LineFormattedTarget>(target);

@@ -7,6 +7,7 @@
 #include "client/api/call/ReportCalls.h"
 #include "client/api/internal/MiraboApiImpl.h"
 #include "client/api/internal/cache/CacheFactory.h"
+#include "client/api/internal/cache/RequestCache.h"
 #include "client/api/NetworkAccess.h"
 #include "client/event/FaultEvents.h"
 #include "client/event/RemoteEvent.h"
@@ -48,6 +49,28 @@ class TestMirabo : public QObject {
     std::unique_ptr<Mirabo> m_facade;
 
 private slots:
+    // The facade keys the user's queue and caches by the same name as the shell's helpers and
+    // settings: the user name without the blanks around it.
+    void storedDataOfOneUserIsFoundUnderOneName_data() {
+        QTest::addColumn<QString>("username");
+        QTest::newRow("plain") << "ala";
+        QTest::newRow("blanks around") << "  ala ";
+        QTest::newRow("tab after") << "ala\t";
+    }
+    void storedDataOfOneUserIsFoundUnderOneName() {
+        QFETCH(QString, username);
+        QTemporaryDir dir;
+        platform::setStorageDirectory(dir.path());
+        Mirabo facade;
+        facade.setCredentials(Credentials(username, "pw"));
+        facade.persistCommands({CallCommand(std::make_shared<ReportError>("t ### x", ReportError::TYPE_USER),
+                                            CallMode::POSTPONABLE)});
+        QCOMPARE(CacheFactory::getRequestCache(Credentials::storageName(username))->loadRequests().size(), 1);
+        QCOMPARE(CacheFactory::getRequestCache("ala")->loadRequests().size(), 1);
+        CacheFactory::getRequestCache("ala")->persistRequests({});
+        platform::setStorageDirectory({});
+    }
+
     void initTestCase() {
         QVERIFY(addCaCertificatesFromFile(ScriptedHttpServer::caFile()) > 0);
         m_server = std::make_unique<ScriptedHttpServer>(ScriptedHttpServer::Scheme::Https);

@@ -110,6 +110,22 @@ private slots:
         QCOMPARE(permissionBits(path), after);
     }
 
+    // Folders made for files are the owner's only, like the files of personal data in them.
+    void foldersAreOwnerOnly() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("data/quarn/ala/value.bin");
+        QVERIFY(writeFileAtomic(path, QByteArray("x"), FileAccess::OwnerOnly).ok());
+        for (const QString& folder : {"data", "data/quarn", "data/quarn/ala"})
+            QCOMPARE(permissionBits(dir.filePath(folder)), 0700);
+        // A folder that was there keeps its own permissions.
+        QCOMPARE(permissionBits(dir.path()), 0700);
+        QVERIFY(QDir(dir.path()).mkdir("shared"));
+        QVERIFY(QFile::setPermissions(dir.filePath("shared"), QFileDevice::Permissions(0x7755)));
+        QVERIFY(writeFileAtomic(dir.filePath("shared/new/value.bin"), QByteArray("y")).ok());
+        QCOMPARE(permissionBits(dir.filePath("shared")), 0755);
+        QCOMPARE(permissionBits(dir.filePath("shared/new")), 0700);
+    }
+
     void readErrors() {
         QTemporaryDir dir;
         auto missing = readFile(dir.filePath("missing"));

@@ -1,6 +1,7 @@
 #include "client/api/internal/cache/FileRequestCache.h"
 
 #include "client/api/AbstractCommand.h"
+#include "client/api/Credentials.h"
 #include "client/api/internal/cache/CacheFactory.h"
 #include "client/api/internal/cache/CacheUtil.h"
 #include "client/api/internal/cache/ObjectFileStore.h"
@@ -35,9 +36,10 @@ const IMarshaller& marshallerFor(const AbstractCommand& command) {
 } // namespace
 
 QString FileRequestCache::userFolderName(const QString& userName) {
-    if (userName.isEmpty() || userName == u"null" || userName == u"anonymous")
+    const QString name = Credentials::storageName(userName);
+    if (name.isEmpty() || name == u"null" || name == u"anonymous")
         return QStringLiteral("anonymous");
-    return platform::sha1Hex(userName.toUtf8());
+    return platform::sha1Hex(name.toUtf8());
 }
 
 QString FileRequestCache::userPath() const { return CacheFactory::cacheRoot() + u'/' + m_userFolder; }

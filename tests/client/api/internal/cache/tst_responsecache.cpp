@@ -115,7 +115,8 @@ private slots:
         QTest::newRow("null") << "null" << "anonymous";
         QTest::newRow("anonymous") << "anonymous" << "anonymous";
         QTest::newRow("name") << "ala" << platform::sha1Hex("ala");
-        QTest::newRow("blanks kept") << " ala " << platform::sha1Hex(" ala ");
+        // The one rule for stored data of a user: the name without the blanks around it.
+        QTest::newRow("blanks around dropped") << " ala " << platform::sha1Hex("ala");
         QTest::newRow("non-ASCII, UTF-8") << "Zażółć" << platform::sha1Hex(QString("Zażółć").toUtf8());
         QTest::newRow("path-like name") << "../../etc" << platform::sha1Hex("../../etc");
     }

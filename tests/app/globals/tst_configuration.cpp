@@ -1,0 +1,92 @@
+#include "app/globals/Configuration.h"
+#include "app/utils/Cipher.h"
+#include "platform/store/StorageLocation.h"
+
+#include <QCommandLineParser>
+#include <QtTest>
+
+using namespace app;
+
+// Where the credentials key comes from: an option shows in the process list, so a file and the
+// environment may give it too.
+class TestConfiguration : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() {
+        qunsetenv(Configuration::CREDENTIALS_KEY_VARIABLE);
+        Configuration::current() = Configuration();
+        Configuration::apply();
+        platform::setStorageDirectory({});
+    }
+
+    void credentialsKey_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("fileContent"); // none: no file option
+        QTest::addColumn<QString>("environment");    // none: not set
+        QTest::addColumn<QString>("key");
+        const QString unset;
+        QTest::newRow("option") << "opcjaaa1" << QByteArray() << unset << "opcjaaa1";
+        QTest::newRow("file") << unset << QByteArray("zplikuu2\n") << unset << "zplikuu2";
+        QTest::newRow("file with CRLF") << unset << QByteArray("zplikuu3\r\nrest") << unset << "zplikuu3";
+        QTest::newRow("environment") << unset << QByteArray() << "srodowi4" << "srodowi4";
+        QTest::newRow("option before file") << "opcjaaa5" << QByteArray("zplikuu5") << "srodowi5" << "opcjaaa5";
+        QTest::newRow("file before environment") << unset << QByteArray("zplikuu6") << "srodowi6" << "zplikuu6";
+        QTest::newRow("nothing: the build's") << unset << QByteArray() << unset << QStringLiteral(APP_CREDENTIALS_KEY);
+    }
+    void credentialsKey() {
+        QFETCH(QString, option);
+        QFETCH(QByteArray, fileContent);
+        QFETCH(QString, environment);
+        QFETCH(QString, key);
+        QTemporaryDir dir;
+        QStringList arguments{"flashcards"};
+        if (!option.isNull())
+            arguments << "--credentials-key" << option;
+        if (!fileContent.isNull()) {
+            QFile file(dir.filePath("key"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(fileContent);
+            file.close();
+            arguments << "--credentials-key-file" << file.fileName();
+        }
+        if (!environment.isNull())
+            qputenv(Configuration::CREDENTIALS_KEY_VARIABLE, environment.toUtf8());
+        QCommandLineParser parser;
+        Configuration::addOptions(parser);
+        QVERIFY(parser.parse(arguments));
+        QString error;
+        QVERIFY(Configuration::applyOptions(parser, &error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(Configuration::current().credentialsKey, key);
+        QCOMPARE(Cipher::key(), key);
+    }
+
+    void unreadableKeyFile() {
+        QTemporaryDir dir;
+        QCommandLineParser parser;
+        Configuration::addOptions(parser);
+        QVERIFY(parser.parse({"flashcards", "--credentials-key-file", dir.filePath("missing")}));
+        QString error;
+        QVERIFY(!Configuration::applyOptions(parser, &error));
+        QVERIFY2(error.contains(dir.filePath("missing")), qPrintable(error));
+        QCOMPARE(Configuration::current().credentialsKey, QStringLiteral(APP_CREDENTIALS_KEY));
+    }
+
+    // A data folder of an older version, readable by everyone, becomes the owner's only.
+    void storageFolderBecomesOwnerOnly() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("data");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)));
+        platform::setStorageDirectory(folder);
+        QVERIFY(platform::secureStorageDirectory());
+        QCOMPARE(QFile::permissions(folder) & QFileDevice::Permissions(0x0077), QFileDevice::Permissions());
+        platform::setStorageDirectory(dir.filePath("new/data"));
+        QVERIFY(platform::secureStorageDirectory());
+        QCOMPARE(QFile::permissions(dir.filePath("new/data")) & QFileDevice::Permissions(0x0077),
+                 QFileDevice::Permissions());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConfiguration)
+#include "tst_configuration.moc"
