@@ -127,6 +127,10 @@ int main(int argc, char** argv) {
         out() << configurationError << "\n";
         return 2;
     }
+    if (const QString problem = Configuration::current().problem(); !problem.isEmpty()) {
+        out() << problem << "\n";
+        return 2;
+    }
     // Older versions made the private folder readable by everyone.
     if (!platform::secureStorageDirectory())
         out() << "The private data folder cannot be made readable by its owner only: "

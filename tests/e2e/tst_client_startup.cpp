@@ -72,6 +72,16 @@ private slots:
         QVERIFY(!run.output.contains("[mySets]"));
     }
 
+    // The session token never travels in the clear: an http endpoint is refused before anything
+    // is sent, with a message that says why.
+    void httpEndpointIsRefused() {
+        const QString plain = m_service.baseUrl().replace("https://", "http://");
+        const Run run = client({"--endpoint", plain, "--user", kUser}, kPassword);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.output.contains("not an https:// address"), qPrintable(run.output));
+        QVERIFY(!run.output.contains("[mySets]"));
+    }
+
     void passwordIsRequired() {
         const Run run = client({"--user", kUser}, QString());
         QCOMPARE(run.exitCode, 2);

@@ -62,29 +62,62 @@ ScriptedReply& ScriptedReply::delayed(int ms) {
     return *this;
 }
 
+ScriptedReply& ScriptedReply::inChunks() {
+    chunked = true;
+    return *this;
+}
+
+ScriptedReply& ScriptedReply::announcing(qint64 length) {
+    announcedLength = length;
+    return *this;
+}
+
 QByteArray ScriptedHttpServer::gzip(const QByteArray& data) { return platform::gzipCompress(data); }
 
 namespace {
 
-// A key and a self-signed certificate for 127.0.0.1, made once per test process.
+bool runOpenssl(const QStringList& arguments, const QString& workingDirectory = {}) {
+    QProcess openssl;
+    openssl.setWorkingDirectory(workingDirectory);
+    openssl.start("openssl", arguments);
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+        qWarning("openssl could not make a test certificate: %s", openssl.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// A key and a certificate, made once per test process and kind, and the file of the CA that
+// signs it (the certificate itself where it is self-signed).
 struct TestCertificate {
     QTemporaryDir dir;
     QSslCertificate certificate;
     QSslKey key;
+    QString caPath;
     bool ok = false;
 
-    TestCertificate() {
+    explicit TestCertificate(ScriptedHttpServer::Certificate kind) {
         const QString keyPath = dir.filePath("key.pem");
         const QString certPath = dir.filePath("cert.pem");
-        QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", keyPath,
-                                  "-out", certPath, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                                  "subjectAltName=IP:127.0.0.1,DNS:localhost"});
-        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
-            qWarning("openssl could not make the test certificate: %s",
-                     openssl.readAllStandardError().constData());
-            return;
+        caPath = certPath;
+        bool made = false;
+        switch (kind) {
+        case ScriptedHttpServer::Certificate::Valid:
+            made = runOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", keyPath, "-out", certPath,
+                               "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                               "subjectAltName=IP:127.0.0.1,DNS:localhost"});
+            break;
+        case ScriptedHttpServer::Certificate::OtherName:
+            made = runOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", keyPath, "-out", certPath,
+                               "-days", "2", "-subj", "/CN=other.invalid", "-addext",
+                               "subjectAltName=DNS:other.invalid"});
+            break;
+        case ScriptedHttpServer::Certificate::Expired:
+            made = makeExpired(keyPath, certPath);
+            break;
         }
+        if (!made)
+            return;
         QFile kf(keyPath), cf(certPath);
         if (!kf.open(QIODevice::ReadOnly) || !cf.open(QIODevice::ReadOnly))
             return;
@@ -92,9 +125,46 @@ struct TestCertificate {
         certificate = QSslCertificate(cf.readAll());
         ok = !key.isNull() && !certificate.isNull();
     }
-    static TestCertificate& get() {
-        static TestCertificate cert;
-        return cert;
+
+    // Signed by a CA of its own that is valid, so that only the dates are wrong. "req" takes no
+    // dates in the past; "ca" does.
+    bool makeExpired(const QString& keyPath, const QString& certPath) {
+        caPath = dir.filePath("ca.pem");
+        QFile config(dir.filePath("ca.cnf"));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write("[ca]\ndefault_ca=d\n[d]\ndatabase=index.txt\nnew_certs_dir=.\nserial=serial\n"
+                     "default_md=sha256\npolicy=p\n[p]\ncommonName=supplied\n"
+                     "[ext]\nsubjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n");
+        config.close();
+        QFile index(dir.filePath("index.txt")), serial(dir.filePath("serial"));
+        if (!index.open(QIODevice::WriteOnly) || !serial.open(QIODevice::WriteOnly))
+            return false;
+        serial.write("01\n");
+        index.close();
+        serial.close();
+        const QString request = dir.filePath("request.csr");
+        return runOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir.filePath("ca-key.pem"),
+                           "-out", caPath, "-days", "2", "-subj", "/CN=Scripted test CA", "-addext",
+                           "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign"})
+               && runOpenssl({"req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", keyPath, "-out", request,
+                              "-subj", "/CN=127.0.0.1"})
+               && runOpenssl({"ca", "-batch", "-config", "ca.cnf", "-cert", "ca.pem", "-keyfile", "ca-key.pem", "-in", request,
+                              "-out", certPath, "-startdate", "20200101000000Z", "-enddate", "20200102000000Z",
+                              "-extensions", "ext"},
+                             dir.path());
+    }
+
+    static TestCertificate& get(ScriptedHttpServer::Certificate kind = ScriptedHttpServer::Certificate::Valid) {
+        static TestCertificate valid(ScriptedHttpServer::Certificate::Valid);
+        if (kind == ScriptedHttpServer::Certificate::Valid)
+            return valid;
+        if (kind == ScriptedHttpServer::Certificate::OtherName) {
+            static TestCertificate otherName(kind);
+            return otherName;
+        }
+        static TestCertificate expired(kind);
+        return expired;
     }
 };
 
@@ -104,15 +174,21 @@ QList<QSslCertificate> ScriptedHttpServer::caCertificates() { return {TestCertif
 
 QString ScriptedHttpServer::caFile() { return TestCertificate::get().dir.filePath("cert.pem"); }
 
+QString ScriptedHttpServer::caFile(Certificate certificate) { return TestCertificate::get(certificate).caPath; }
+
 struct ScriptedHttpServer::Connection {
     QPointer<QTcpSocket> socket;
     QByteArray buffer;
     bool busy = false; // a delayed reply is pending; later requests wait behind it
 };
 
-ScriptedHttpServer::ScriptedHttpServer(Scheme scheme, QObject* parent) : QObject(parent), m_scheme(scheme) {
+ScriptedHttpServer::ScriptedHttpServer(Scheme scheme, QObject* parent)
+    : ScriptedHttpServer(scheme, Certificate::Valid, parent) {}
+
+ScriptedHttpServer::ScriptedHttpServer(Scheme scheme, Certificate certificate, QObject* parent)
+    : QObject(parent), m_scheme(scheme) {
     if (m_scheme == Scheme::Https) {
-        auto& cert = TestCertificate::get();
+        auto& cert = TestCertificate::get(certificate);
         auto* ssl = new QSslServer(this);
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.setLocalCertificate(cert.certificate);
@@ -252,9 +328,22 @@ void ScriptedHttpServer::answer(const std::shared_ptr<Connection>& c, const Reco
             out += h.first + ": " + h.second + "\r\n";
         if (reply.gzip)
             out += "Content-Encoding: gzip\r\n";
-        out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        if (reply.chunked)
+            out += "Transfer-Encoding: chunked\r\n";
+        else
+            out += "Content-Length: "
+                   + QByteArray::number(reply.announcedLength >= 0 ? reply.announcedLength : body.size()) + "\r\n";
         out += "Connection: keep-alive\r\n\r\n";
-        out += body;
+        if (reply.chunked) {
+            constexpr qsizetype chunk = 64 * 1024;
+            for (qsizetype at = 0; at < body.size(); at += chunk) {
+                const QByteArray piece = body.mid(at, chunk);
+                out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+            }
+            out += "0\r\n\r\n";
+        } else {
+            out += body;
+        }
         c->socket->write(out);
         if (!c->buffer.isEmpty())
             QTimer::singleShot(0, this, [this, c] { onReadyRead(c); });

@@ -41,12 +41,16 @@ struct ScriptedReply {
     bool gzip = false;   // compress the body and say so in Content-Encoding
     int delayMs = 0;     // wait before answering
     bool drop = false;   // close the connection before any status line
+    bool chunked = false; // send the body in chunks, with no Content-Length
+    qint64 announcedLength = -1; // the Content-Length to send instead of the body's (a lie)
 
     static ScriptedReply json(const QByteArray& body, int status = 200);
     static ScriptedReply dropped();
     ScriptedReply& withHeader(const QByteArray& name, const QByteArray& value);
     ScriptedReply& gzipped();
     ScriptedReply& delayed(int ms);
+    ScriptedReply& inChunks();
+    ScriptedReply& announcing(qint64 length);
 };
 
 // A scripted HTTP or HTTPS server in the test's own event loop. Replies are taken, in order,
@@ -56,7 +60,12 @@ class ScriptedHttpServer : public QObject {
     Q_OBJECT
 public:
     enum class Scheme { Http, Https };
+    // The certificate an HTTPS server shows, for 127.0.0.1 and localhost (OtherName: for another
+    // name only), trusted once its caFile() is added. Expired is signed by a valid CA of its own,
+    // the others are self-signed.
+    enum class Certificate { Valid, OtherName, Expired };
     explicit ScriptedHttpServer(Scheme scheme = Scheme::Http, QObject* parent = nullptr);
+    ScriptedHttpServer(Scheme scheme, Certificate certificate, QObject* parent = nullptr);
     ~ScriptedHttpServer() override;
 
     bool listen();
@@ -75,6 +84,7 @@ public:
     // The CA that signs the HTTPS certificate (a self-signed one made for this test run).
     static QList<QSslCertificate> caCertificates();
     static QString caFile();
+    static QString caFile(Certificate certificate);
 
     static QByteArray gzip(const QByteArray& data);
 

@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QUrl>
 
 namespace app {
 
@@ -39,6 +40,16 @@ bool readKeyFile(const QString& path, QString* key, QString* error) {
 Configuration& Configuration::current() {
     static Configuration configuration;
     return configuration;
+}
+
+QString Configuration::problem() const {
+    if (endpoint.isEmpty())
+        return {};
+    const QUrl url(endpoint, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("The endpoint %1 is not an https:// address; the session token is sent only over https.")
+            .arg(url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo) : endpoint);
+    return {};
 }
 
 void Configuration::addOptions(QCommandLineParser& parser) {

@@ -37,6 +37,9 @@ public:
     void fault(RpcFaultEvent event);
     bool isAnswered() const { return m_answered; }
 
+    // What the reply's body holds: the transport refuses a body larger than its kind takes.
+    virtual BodyKind bodyKind() const { return BodyKind::Json; }
+
 protected:
     virtual void handleResult(const RpcResultEvent& event);
     virtual void handleFault(const RpcFaultEvent& event);

@@ -26,6 +26,9 @@ struct RpcFault {
     bool operator==(const RpcFault&) const = default;
 };
 
+// What the body of a reply holds; it decides how large a body the transport takes.
+enum class BodyKind { Json, Picture, Recording };
+
 // What the transport hands a responder for one request: a reply...
 struct RpcResultEvent {
     qint32 statusCode = 0;

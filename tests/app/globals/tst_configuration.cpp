@@ -86,6 +86,44 @@ private slots:
         QCOMPARE(QFile::permissions(dir.filePath("new/data")) & QFileDevice::Permissions(0x0077),
                  QFileDevice::Permissions());
     }
+
+    // What the shell refuses to start with: the session token never travels in the clear, so
+    // only an https endpoint is taken.
+    void buildDefaultsAreUsable() { QCOMPARE(Configuration().problem(), QString()); }
+
+    // The session token never travels in the clear: only an https endpoint is taken.
+    void endpointMustBeHttps_data() {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("https") << "https://api.example.org" << false;
+        QTest::newRow("https, upper case, port and path") << "HTTPS://127.0.0.1:8443/base" << false;
+        QTest::newRow("none: the operation table's own") << "" << false;
+        QTest::newRow("http") << "http://api.example.org" << true;
+        QTest::newRow("http on loopback") << "http://127.0.0.1:8080" << true;
+        QTest::newRow("other scheme") << "ftp://api.example.org" << true;
+        QTest::newRow("no scheme") << "api.example.org" << true;
+        QTest::newRow("no host") << "https://" << true;
+    }
+    void endpointMustBeHttps() {
+        QFETCH(QString, endpoint);
+        QFETCH(bool, refused);
+        Configuration configuration;
+        configuration.endpoint = endpoint;
+        const QString problem = configuration.problem();
+        QCOMPARE(!problem.isEmpty(), refused);
+        if (refused) {
+            QVERIFY2(problem.contains("https://"), qPrintable(problem));
+            QVERIFY2(problem.contains(endpoint), qPrintable(problem));
+        }
+    }
+
+    void credentialsInTheAddressAreNotRepeated() {
+        Configuration configuration;
+        configuration.endpoint = "http://user:secret@api.example.org";
+        const QString problem = configuration.problem();
+        QVERIFY(!problem.isEmpty());
+        QVERIFY2(!problem.contains("secret"), qPrintable(problem));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConfiguration)

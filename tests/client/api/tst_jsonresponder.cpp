@@ -274,6 +274,54 @@ private slots:
         QVERIFY(fault->bubbles());
     }
 
+    // A long error body (an error page, a runaway reply) is not echoed whole: the fault's text and
+    // every log line show its start and its length.
+    void longErrorBodiesAreCutWhereShown_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("asFaultContent");
+        const QByteArray page = "<html>" + QByteArray(200000, 'x') + "</html>";
+        QTest::newRow("error page") << 502 << page << false;
+        QTest::newRow("error page, not ASCII") << 500 << QString(100000, QChar(0x017C)).toUtf8() << false;
+        QTest::newRow("an empty reply that is not") << 204 << page << false;
+        QTest::newRow("the content of a transport fault") << 502 << page << true;
+    }
+    void longErrorBodiesAreCutWhereShown() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, asFaultContent);
+        LogRecorder log({QStringLiteral("*")});
+        const bool empty = status == 204;
+        auto call = empty ? std::make_shared<TestCall>(QMetaType::fromType<EmptyObject>(), resultEventClass<LogInEvent>())
+                          : foldersCall();
+        CommandProbe probe(*call);
+        RecordingMiraboApi api;
+        call->call(api, CallMode::REQUIRED);
+        if (asFaultContent)
+            api.last().responder->fault(faultEvent(status, "Server.Error.Request", "HTTP request error",
+                                                   QString::fromUtf8(body)));
+        else
+            api.last().responder->result(reply(status, body));
+        QTRY_VERIFY(probe.answered());
+        const QString start = QString::fromUtf8(body).left(100);
+        if (!empty) {
+            auto* fault = probe.causeAs<GenericFaultEvent>();
+            QVERIFY(fault);
+            const QString shown = fault->fault().message();
+            QVERIFY2(shown.size() < 1000, qPrintable(QString::number(shown.size())));
+            if (!asFaultContent) {
+                QVERIFY(fault->fault().faultString.startsWith(start));
+                QVERIFY(fault->fault().faultString.endsWith(QStringLiteral("(%1 bytes in all)").arg(body.size())));
+            }
+        }
+        bool shownInLog = false;
+        for (const platform::LogEvent& e : log.events()) {
+            QVERIFY2(e.message.size() < 2000, qPrintable(e.message.left(200)));
+            shownInLog = shownInLog || e.message.contains(start);
+        }
+        QVERIFY(shownInLog || !empty);
+    }
+
     // Replies that cannot be read end the command with a fault instead of an exception.
     void unreadableReplies_data() {
         QTest::addColumn<int>("status");

@@ -12,6 +12,7 @@
 #include "client/event/FaultEvents.h"
 #include "client/event/RemoteEvent.h"
 #include "client/event/ResultEvents.h"
+#include "platform/events/UncaughtError.h"
 #include "platform/store/StorageLocation.h"
 #include "support/LogRecorder.h"
 #include "support/ScriptedHttpServer.h"
@@ -104,6 +105,35 @@ private slots:
         m_facade->call(command);
         QCOMPARE(heard.order, QStringList{"serverWorning"});
         QTRY_COMPARE(heard.order, (QStringList{"serverWorning", "callback", "serverDone", "serverConfig"}));
+    }
+
+    // A listener of the facade that throws while the decoded result is passed on does not end
+    // the process: the error goes to the uncaught-error handler and the facade serves on.
+    void aThrowingListenerReachesTheUncaughtErrorHandler() {
+        QStringList errors;
+        platform::setUncaughtErrorHandler([&errors](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                errors << QString::fromUtf8(e.what());
+            }
+        });
+        auto handle = m_facade->addEventListener(ServerConfigEvent::CONFIG, [](platform::Event&) {
+            throw std::runtime_error("a listener failed");
+        });
+        m_server->enqueue("/api/server/config", config());
+        m_facade->call(std::make_shared<ServerConfig>());
+        QTRY_COMPARE(errors, QStringList{"a listener failed"});
+        handle.remove();
+
+        m_server->enqueue("/api/server/config", config());
+        auto next = std::make_shared<ServerConfig>();
+        bool told = false;
+        next->addCallback([&told](ServerConfigEvent&) { told = true; });
+        m_facade->call(next);
+        QTRY_VERIFY(told);
+        platform::setUncaughtErrorHandler({});
+        QCOMPARE(errors.size(), 1);
     }
 
     void doneOnlyWhenTheLastCountedRequestEnds() {

@@ -93,6 +93,8 @@ QString dumpParameters(const RequestParameters& params) {
     return QLatin1Char('{') + pairs.join(QStringLiteral(", ")) + QLatin1Char('}');
 }
 
+bool isHttps(const QString& url) { return QUrl(url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0; }
+
 RpcFaultEvent tokenFault(qint32 status, const QString& detail, const QVariant& content) {
     RpcFaultEvent event;
     event.statusCode = status;
@@ -144,7 +146,8 @@ void MiraboApiImpl::callRemoteFunction(const QString& name, TransportResponder r
         logger()->info("Calling {0} {1} with parameters {2}", details.method, details.url, dumpParameters(params));
 
     std::optional<AuthToken> token = m_token;
-    if (name == kBinaryGet && !mayReceiveToken(details.url))
+    // The token never travels in the clear, nor to a host that is not the service's.
+    if (!isHttps(details.url) || (name == kBinaryGet && !mayReceiveToken(details.url)))
         token.reset();
     const std::shared_ptr<HttpService> service =
         ServiceUtil::prepareService(details, params, token, std::move(responder), kind);
@@ -239,11 +242,35 @@ void MiraboApiImpl::onTokenReply(quint64 request, const RpcResultEvent& event) {
         failWaitingCalls(tokenFault(status, QStringLiteral("The token reply could not be read"), {}));
         return;
     }
+    // The token goes into the header of every later request: nothing but its own characters.
+    if (!isWellFormedToken(token)) {
+        failWaitingCalls(tokenFault(status, QStringLiteral("The token reply holds no valid token"), {}));
+        return;
+    }
+    const double seconds = expires.toDouble();
+    if (!(seconds >= 0 && seconds <= double(MAX_TOKEN_LIFETIME_SECONDS))) {
+        failWaitingCalls(tokenFault(status, QStringLiteral("The token reply names no valid lifetime"), {}));
+        return;
+    }
     const QDateTime receipt = now();
-    const qint64 lifetime = qint64(expires.toDouble()) - TOKEN_MARGIN_SECONDS;
+    const qint64 lifetime = qint64(seconds) - TOKEN_MARGIN_SECONDS;
     tokenAcquired(AuthToken(token, receipt.addSecs(lifetime)));
     if (m_state != AuthState::AUTHORIZED)
         failWaitingCalls(tokenFault(status, QStringLiteral("The session token expires too soon"), {}));
+}
+
+bool MiraboApiImpl::isWellFormedToken(const QString& token) {
+    if (token.isEmpty() || token.size() > MAX_TOKEN_LENGTH)
+        return false;
+    // The characters of a bearer token: letters, digits and - . _ ~ + / =.
+    for (const QChar c : token) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-'
+                        || u == '.' || u == '_' || u == '~' || u == '+' || u == '/' || u == '=';
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 void MiraboApiImpl::onTokenFault(quint64 request, const RpcFaultEvent& event) {

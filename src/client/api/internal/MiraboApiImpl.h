@@ -30,11 +30,12 @@ struct AuthState {
 // operation needs one (the calls that need it wait, and go out in their order once it is held),
 // and has ServiceUtil build and send the request.
 //
-// The token goes to the endpoint's host and to the site base URL's (siteBaseUrl()) only.
+// The token goes to the endpoint's host and to the site base URL's (siteBaseUrl()) only, and over
+// https only.
 //
-// A failed token request (an error reply, a reply that is no token, a token that expires too
-// soon, a transport fault) ends every waiting call with that fault and leaves the instance
-// without a token, so that the next call tries again.
+// A failed token request (an error reply, a reply that is no token, a malformed token or
+// lifetime, a token that expires too soon, a transport fault) ends every waiting call with that
+// fault and leaves the instance without a token, so that the next call tries again.
 class MiraboApiImpl : public platform::EventDispatcher, public MiraboApi {
 public:
     static inline const QString API_VERSION = QStringLiteral("1.11");
@@ -45,6 +46,11 @@ public:
     static constexpr qint64 FOUR_HOURS = qint64(4) * 3600 * 1000;
     // Taken off the lifetime the service gives a token.
     static constexpr qint64 TOKEN_MARGIN_SECONDS = 60;
+    // A token reply that names a longer lifetime, or a longer token, is no token.
+    static constexpr qint64 MAX_TOKEN_LIFETIME_SECONDS = qint64(10) * 366 * 24 * 3600;
+    static constexpr qsizetype MAX_TOKEN_LENGTH = 4096;
+    // Only the characters of a bearer token, at most MAX_TOKEN_LENGTH of them.
+    static bool isWellFormedToken(const QString& token);
 
     // The operation table, one per process; the endpoint override is written into it.
     static ServiceDescription& serviceDescription();

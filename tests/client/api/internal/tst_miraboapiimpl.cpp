@@ -216,6 +216,63 @@ private slots:
         QTRY_COMPARE(api->requestCount(), 0u);
     }
 
+    // A lifetime no integer can hold, or none a service would give, is no lifetime: a fault that
+    // says so, and nothing is sent on.
+    void absurdTokenLifetime_data() {
+        QTest::addColumn<QByteArray>("expires");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("1e300") << QByteArray("1e300") << false;
+        QTest::newRow("-1e300") << QByteArray("-1e300") << false;
+        QTest::newRow("beyond a 64-bit integer") << QByteArray("1e19") << false;
+        QTest::newRow("thirty thousand years") << QByteArray("1e12") << false;
+        QTest::newRow("negative") << QByteArray("-5") << false;
+        QTest::newRow("a year") << QByteArray("31622400") << true;
+        QTest::newRow("a fraction") << QByteArray("172800.5") << true;
+    }
+    void absurdTokenLifetime() {
+        QFETCH(QByteArray, expires);
+        QFETCH(bool, accepted);
+        auto api = makeApi();
+        tokenReplies.push_back(ScriptedReply::json("{\"token\":\"" + kToken.toUtf8() + "\",\"expires\":" + expires + "}"));
+        auto r = responder();
+        api->getCategories(r);
+        QTRY_COMPARE(r->answers(), 1);
+        QCOMPARE(bool(api->authToken()), accepted);
+        if (accepted) {
+            QCOMPARE(r->results.size(), 1);
+            QVERIFY(api->authToken()->expires() > QDateTime::currentDateTime().addDays(1));
+        } else {
+            QCOMPARE(r->faults.size(), 1);
+            QCOMPARE(r->faults[0].fault.faultDetail, QString("The token reply names no valid lifetime"));
+            QCOMPARE(api->authState(), AuthState::NON_AUTHORIZED);
+            QVERIFY(requestsTo("/api/tag/categories").isEmpty());
+        }
+    }
+
+    // The session token never travels in the clear: a download over http goes without it, also
+    // from the service's own host.
+    void httpDownloadGoesWithoutTheToken() {
+        ScriptedHttpServer plain;
+        QVERIFY(plain.listen());
+        plain.setHandler([](const RecordedRequest&) { return ScriptedReply::json("PNG"); });
+        auto api = makeApi();
+        auto signedIn = responder();
+        api->getCategories(signedIn);
+        QTRY_COMPARE(signedIn->answers(), 1);
+        QVERIFY(api->authToken());
+        auto r = responder();
+        api->binaryGet(r, plain.baseUrl() + "/pics/a.jpg");
+        QTRY_COMPARE(r->answers(), 1);
+        QCOMPARE(r->results.size(), 1);
+        QCOMPARE(plain.requests().size(), 1);
+        QCOMPARE(plain.requests().at(0).header("Authorization"), QByteArray("+device_id"));
+        // Over https the same host gets it.
+        auto secure = responder();
+        api->binaryGet(secure, server->baseUrl() + "/pics/a.jpg");
+        QTRY_COMPARE(secure->answers(), 1);
+        QCOMPARE(requestsTo("/pics/a.jpg").at(0).header("Authorization"), (kToken + "+device_id").toUtf8());
+    }
+
     void tokenRequestCarriesTheCredentials() {
         auto api = makeApi();
         auto r = responder();
@@ -269,6 +326,7 @@ private slots:
         }
         QTRY_COMPARE(api->requestCount(), 0u);
     }
+
 
     void tokenAcquiredAppliesTheFourHourRule() {
         TestApi api;

@@ -17,6 +17,9 @@ public:
     const QString& link() const { return m_link; }
     void setLink(QString link) { m_link = std::move(link); }
 
+    // Sounds and recordings; pictures say so.
+    BodyKind bodyKind() const override { return BodyKind::Recording; }
+
 protected:
     void handleResult(const RpcResultEvent& event) override;
     void handleFault(const RpcFaultEvent& event) override;

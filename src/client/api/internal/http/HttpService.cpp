@@ -2,39 +2,18 @@
 
 #include "client/api/MiraboResponder.h"
 #include "client/api/internal/http/MessageResponders.h"
-#include "platform/logging/Log.h"
+#include "platform/events/UncaughtError.h"
 
 #include <QUuid>
 
 namespace client {
 
 namespace {
-HttpService::ErrorHandler& errorHandler() {
-    static HttpService::ErrorHandler handler;
-    return handler;
-}
-
-// Runs one receiver; whatever it throws stops here and goes to the error handler.
+// Runs one receiver; whatever it throws stops here and goes to the uncaught-error handler.
 template <typename Fn, typename Event>
 void deliverTo(const Fn& receiver, const Event& event) {
-    if (!receiver)
-        return;
-    try {
-        receiver(event);
-    } catch (...) {
-        if (errorHandler()) {
-            errorHandler()(std::current_exception());
-            return;
-        }
-        static const platform::LoggerPtr log = platform::Log::getLogger(QStringLiteral("api.internal.http"));
-        try {
-            throw;
-        } catch (const std::exception& e) {
-            log->error("Uncaught error while handling a reply: {0}", QString::fromUtf8(e.what()));
-        } catch (...) {
-            log->error("Uncaught error while handling a reply");
-        }
-    }
+    if (receiver)
+        platform::runGuarded([&] { receiver(event); });
 }
 } // namespace
 
@@ -42,12 +21,47 @@ TransportResponder TransportResponder::of(std::shared_ptr<MiraboResponder> respo
     if (!responder)
         return {};
     return {[responder](RpcResultEvent event) { responder->result(std::move(event)); },
-            [responder](RpcFaultEvent event) { responder->fault(std::move(event)); }};
+            [responder](RpcFaultEvent event) { responder->fault(std::move(event)); }, responder->bodyKind()};
+}
+
+qint64 HttpService::maxBodyBytes(BodyKind kind) {
+    constexpr qint64 MiB = 1024 * 1024;
+    switch (kind) {
+    case BodyKind::Picture:
+        return 10 * MiB;
+    case BodyKind::Recording:
+        return 20 * MiB;
+    case BodyKind::Json:
+        break;
+    }
+    // Unpacking takes at most 64 MiB (platform::kDefaultMaxInflatedSize).
+    return 32 * MiB;
+}
+
+QString HttpService::nameOf(BodyKind kind) {
+    switch (kind) {
+    case BodyKind::Picture:
+        return QStringLiteral("picture");
+    case BodyKind::Recording:
+        return QStringLiteral("recording");
+    case BodyKind::Json:
+        break;
+    }
+    return QStringLiteral("JSON reply");
+}
+
+QString HttpService::shownText(const QByteArray& body) {
+    // Enough bytes for SHOWN_BODY_CHARS characters of any script, decoded whole.
+    QString text = QString::fromUtf8(body.left(SHOWN_BODY_CHARS * 4));
+    if (text.size() <= SHOWN_BODY_CHARS && body.size() <= SHOWN_BODY_CHARS * 4)
+        return text;
+    text.truncate(SHOWN_BODY_CHARS);
+    if (!text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
+    return text + QStringLiteral("… (%1 bytes in all)").arg(body.size());
 }
 
 HttpService::~HttpService() = default;
-
-void HttpService::setUncaughtErrorHandler(ErrorHandler handler) { errorHandler() = std::move(handler); }
 
 std::shared_ptr<AsyncToken> HttpService::send() {
     if (m_sent)

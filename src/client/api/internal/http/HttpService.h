@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace client {
 
@@ -17,8 +18,15 @@ class MiraboResponder;
 
 // Who receives the outcome of one request: a result or a transport fault, exactly one of them.
 struct TransportResponder {
+    TransportResponder() = default;
+    TransportResponder(std::function<void(RpcResultEvent)> onResult, std::function<void(RpcFaultEvent)> onFault,
+                       std::optional<BodyKind> kind = {})
+        : result(std::move(onResult)), fault(std::move(onFault)), bodyKind(kind) {}
+
     std::function<void(RpcResultEvent)> result;
     std::function<void(RpcFaultEvent)> fault;
+    // What the body holds; without it the service's kind decides (JSON, or a recording).
+    std::optional<BodyKind> bodyKind;
 
     // The command's responder; it is kept alive until the request is answered.
     static TransportResponder of(std::shared_ptr<MiraboResponder> responder);
@@ -52,6 +60,17 @@ class HttpService : public std::enable_shared_from_this<HttpService> {
 public:
     static constexpr int DEFAULT_REQUEST_TIMEOUT_MS = 20000;
 
+    // The largest body taken of each kind, as it comes over the wire (a JSON body still packed).
+    // A reply that announces more, or brings more, ends in a FAULT_TOO_LARGE fault.
+    static qint64 maxBodyBytes(BodyKind kind);
+    // "JSON reply", "picture", "recording": for the fault's text.
+    static QString nameOf(BodyKind kind);
+
+    // What a log line or a message shows of a body from the service: its start, and how long the
+    // whole was when it is longer.
+    static constexpr qsizetype SHOWN_BODY_CHARS = 500;
+    static QString shownText(const QByteArray& body);
+
     virtual ~HttpService();
 
     QString method = QStringLiteral("GET");
@@ -59,18 +78,16 @@ public:
     RequestParameters request;
     HeaderList headers;
     int requestTimeoutMs = DEFAULT_REQUEST_TIMEOUT_MS;
+    BodyKind bodyKind = BodyKind::Json;
+    qint64 bodyLimit = maxBodyBytes(BodyKind::Json);
 
-    // The service's listeners, told after the call token's responders.
+    // The service's listeners, told after the call token's responders. What a receiver throws goes
+    // to platform::reportUncaughtError; the others are told all the same.
     void addResponder(TransportResponder responder) { m_listeners.append(std::move(responder)); }
 
     // Starts the request. The outcome always arrives later, from the event loop, also when the
     // request cannot be built (then nothing is sent).
     std::shared_ptr<AsyncToken> send();
-
-    // What happens to an exception that a receiver lets out of a reply's delivery: it must not
-    // unwind through the network stack. By default it is logged at error level.
-    using ErrorHandler = std::function<void(std::exception_ptr)>;
-    static void setUncaughtErrorHandler(ErrorHandler handler);
 
 protected:
     HttpService() = default;

@@ -3,11 +3,13 @@
 #include "client/api/AppVersion.h"
 #include "client/api/internal/ITransformer.h"
 #include "client/api/internal/JSONUtil.h"
+#include "client/api/internal/http/HttpService.h"
 #include "client/event/FaultEvents.h"
 #include "client/model/Fault.h"
 #include "client/model/ModelTypes.h"
 #include "client/model/SmallResults.h"
 #include "client/utils/json/JsonDecoder.h"
+#include "platform/events/UncaughtError.h"
 #include "platform/logging/Log.h"
 #include "platform/reflect/Secret.h"
 
@@ -43,7 +45,7 @@ QString maskedDump(const RpcFaultEvent& event) {
     const QVariant& content = event.fault.content;
     const QString contentText = content.metaType() == QMetaType::fromType<QByteArray>()
                                     ? QStringLiteral("<%1 bytes>").arg(content.toByteArray().size())
-                                    : content.toString();
+                                    : HttpService::shownText(content.toString().toUtf8());
     QString dump = QStringLiteral("[FaultEvent statusCode=%1 faultCode=%2 faultString='%3' faultDetail='%4' "
                                   "rootCause='%5' content='%6' headers={%7}]")
                        .arg(QString::number(event.statusCode), event.fault.faultCode, event.fault.faultString,
@@ -73,7 +75,7 @@ void JsonResponder::handleResult(const RpcResultEvent& event) {
     }
     if (logger()->isDebugEnabled()) {
         if (AppVersion::isSnapshot())
-            logger()->debug("ungzipped in {0}:\n{1}", elapsed(), QString::fromUtf8(text));
+            logger()->debug("ungzipped in {0}:\n{1}", elapsed(), HttpService::shownText(text));
         else
             logger()->debug("ungzipped in {0}", elapsed());
     }
@@ -88,7 +90,7 @@ void JsonResponder::handleResult(const RpcResultEvent& event) {
         if (event.statusCode != NO_CONTENT)
             logger()->warn("Assumed no content but received status code {0}", event.statusCode);
         if (!text.isEmpty())
-            logger()->warn("Assumed no content but received {0}", QString::fromUtf8(text));
+            logger()->warn("Assumed no content but received {0}", HttpService::shownText(text));
         dispatchResult(QVariant::fromValue(EmptyObject::INSTANCE));
         return;
     }
@@ -144,7 +146,8 @@ void JsonResponder::handleErrorBody(const QByteArray& text, qint32 statusCode) {
     if (!parsed) {
         RpcFault fault;
         fault.faultCode = QStringLiteral("500");
-        fault.faultString = QString::fromUtf8(text);
+        // Shown and logged: the start of an error page is enough.
+        fault.faultString = HttpService::shownText(text);
         dispatchCommandEvent(QVariant::fromValue(fault), std::make_shared<GenericFaultEvent>(fault, 500, true));
         return;
     }
@@ -159,8 +162,10 @@ void JsonResponder::decodeLater(QMetaType type, JsonTree tree, qint32 statusCode
     registerModelTypes();
     m_decoder = std::make_unique<JsonDecoder>();
     auto input = std::make_shared<JsonTree>(std::move(tree));
+    // Run from the loop: what a callback or a listener of the command throws stops here, as it
+    // does on the transport's own road.
     QTimer::singleShot(DECODE_DELAY_MS, [self = shared_from_this(), type, input, statusCode] {
-        self->decodeNow(type, *input, statusCode);
+        platform::runGuarded([&] { self->decodeNow(type, *input, statusCode); });
     });
 }
 

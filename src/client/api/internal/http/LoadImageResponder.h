@@ -10,6 +10,8 @@ class LoadImageResponder final : public BinaryDataResponder {
 public:
     LoadImageResponder(const ResultEventClass& resultEvent, QString resultEventType, QString link);
 
+    BodyKind bodyKind() const override { return BodyKind::Picture; }
+
 protected:
     void handleResult(const RpcResultEvent& event) override;
 };

@@ -7,6 +7,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <utility>
+
 namespace client {
 
 namespace {
@@ -15,6 +17,7 @@ const QString kRequestFailed = QStringLiteral("HTTP request error");
 const QString kSecurityFailed = QStringLiteral("Security error accessing url");
 const QString kTimedOut = QStringLiteral("Request timed out");
 const QString kNotBuilt = QStringLiteral("The request could not be built");
+const QString kTooLarge = QStringLiteral("Reply too large");
 
 // name=value pairs joined by "&"; everything but the unreserved characters is percent-encoded,
 // so that "+", "&" and "=" inside a value (Base64, free text) arrive as they were.
@@ -35,6 +38,11 @@ bool isStatusError(QNetworkReply::NetworkError error) {
         return false;
     return error == QNetworkReply::ProxyAuthenticationRequiredError || int(error) >= 200;
 }
+
+// A status at the end of the transfer that answers nothing: a redirect that led nowhere (a
+// redirect without a target; after a loop the network stack ends with an informational status
+// and no headers), or an informational status. "Not modified" is an answer of its own.
+bool isNoAnswer(qint32 status) { return status < 200 || (status >= 300 && status <= 399 && status != 304); }
 
 } // namespace
 
@@ -79,6 +87,7 @@ void HttpMessageResponder::start(std::shared_ptr<HttpService> service, std::shar
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // Redirects are followed, but a token never goes along to another host (onRedirected).
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(MAX_REDIRECTS);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -95,6 +104,8 @@ void HttpMessageResponder::start(std::shared_ptr<HttpService> service, std::shar
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpMessageResponder::onMetaDataChanged);
     connect(m_reply, &QNetworkReply::finished, this, &HttpMessageResponder::onFinished);
     connect(m_reply, &QNetworkReply::redirected, this, &HttpMessageResponder::onRedirected);
+    connect(m_reply, &QNetworkReply::readyRead, this, &HttpMessageResponder::onReadyRead);
+    connect(m_reply, &QNetworkReply::sslErrors, this, &HttpMessageResponder::onSslErrors);
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &HttpMessageResponder::onTimeout);
@@ -112,6 +123,8 @@ void HttpMessageResponder::onRedirected(const QUrl& target) {
     const bool sameHost = from.host().compare(target.host(), Qt::CaseInsensitive) == 0;
     if (!downgrade && (sameHost || !carriesToken)) {
         m_currentUrl = target;
+        m_body.clear();
+        ++m_redirects;
         emit m_reply->redirectAllowed();
         return;
     }
@@ -125,6 +138,80 @@ void HttpMessageResponder::onMetaDataChanged() {
         return;
     m_status = status.toInt();
     statusReceived(m_reply->rawHeaderPairs());
+    // Refused before any of the body is read.
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid())
+        refuseOversizedBody(length.toLongLong(), true);
+}
+
+void HttpMessageResponder::onReadyRead() {
+    if (!m_done)
+        drainBody();
+}
+
+bool HttpMessageResponder::drainBody() {
+    if (m_reply && m_reply->isOpen())
+        m_body += m_reply->readAll();
+    return !refuseOversizedBody(m_body.size(), false);
+}
+
+bool HttpMessageResponder::refuseOversizedBody(qint64 size, bool announced) {
+    if (m_done || size <= m_service->bodyLimit)
+        return false;
+    const QString kind = HttpService::nameOf(m_service->bodyKind);
+    const QString detail =
+        announced ? QStringLiteral("Error: the %1 announces %2 bytes, more than the %3 taken. URL: %4")
+                        .arg(kind)
+                        .arg(size)
+                        .arg(m_service->bodyLimit)
+                        .arg(m_url)
+                  : QStringLiteral("Error: the %1 is longer than the %2 bytes taken. URL: %3")
+                        .arg(kind)
+                        .arg(m_service->bodyLimit)
+                        .arg(m_url);
+    m_reply->disconnect(this);
+    m_reply->abort();
+    m_body.clear();
+    failWith(FAULT_TOO_LARGE, kTooLarge, detail, QStringLiteral("body too large"), {});
+    return true;
+}
+
+void HttpMessageResponder::onSslErrors(const QList<QSslError>& errors) { m_sslErrors += errors; }
+
+QString HttpMessageResponder::describeTlsErrors(const QList<QSslError>& errors) {
+    QStringList reasons;
+    for (const QSslError& e : errors) {
+        QString reason;
+        switch (e.error()) {
+        case QSslError::UnableToGetIssuerCertificate:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::CertificateUntrusted:
+        case QSslError::InvalidCaCertificate:
+            reason = QStringLiteral("unknown issuer");
+            break;
+        case QSslError::HostNameMismatch:
+            reason = QStringLiteral("name mismatch");
+            break;
+        case QSslError::CertificateExpired:
+            reason = QStringLiteral("expired");
+            break;
+        case QSslError::CertificateNotYetValid:
+            reason = QStringLiteral("not yet valid");
+            break;
+        case QSslError::CertificateRevoked:
+            reason = QStringLiteral("revoked");
+            break;
+        default:
+            reason = e.errorString();
+            break;
+        }
+        if (!reasons.contains(reason))
+            reasons << reason;
+    }
+    return reasons.join(QStringLiteral(", "));
 }
 
 void HttpMessageResponder::onFinished() {
@@ -133,17 +220,31 @@ void HttpMessageResponder::onFinished() {
     m_timer.stop();
     if (m_status == 0)
         onMetaDataChanged();
-    const QByteArray body = m_reply->isOpen() ? m_reply->readAll() : QByteArray();
+    if (m_done || !drainBody())
+        return;
+    const QByteArray body = std::exchange(m_body, {});
     const QNetworkReply::NetworkError error = m_reply->error();
     if (error == QNetworkReply::NoError || (m_status > 0 && isStatusError(error))) {
+        if (isNoAnswer(m_status)) {
+            const QString what = m_redirects > 0 || (m_status >= 300 && m_status <= 399)
+                                     ? QStringLiteral("redirects without an end (%1 followed, status %2)")
+                                           .arg(m_redirects)
+                                           .arg(m_status)
+                                     : QStringLiteral("no answer (status %1)").arg(m_status);
+            failWith(FAULT_REQUEST, kRequestFailed, QStringLiteral("Error: %1. URL: %2").arg(what, m_url),
+                     m_redirects > 0 ? QStringLiteral("redirect loop") : QStringLiteral("no answer"), {});
+            return;
+        }
         completeWith(body);
     } else if (!m_redirectRefused.isNull()) {
         failWith(FAULT_REQUEST, kRequestFailed,
                  QStringLiteral("Error: redirect to %1 refused. URL: %2").arg(m_redirectRefused, m_url),
                  QStringLiteral("redirect refused"), body);
     } else if (error == QNetworkReply::SslHandshakeFailedError) {
-        failWith(securityFaultCode(), kSecurityFailed, QStringLiteral("Destination: %1").arg(m_url),
-                 m_reply->errorString(), body);
+        // Which check refused the certificate, so that a wrong clock or a wrong address shows.
+        const QString reason = m_sslErrors.isEmpty() ? m_reply->errorString() : describeTlsErrors(m_sslErrors);
+        failWith(securityFaultCode(), kSecurityFailed,
+                 QStringLiteral("Certificate refused: %1. Destination: %2").arg(reason, m_url), reason, body);
     } else {
         failWith(FAULT_REQUEST, kRequestFailed,
                  QStringLiteral("Error: %1. URL: %2").arg(m_reply->errorString(), m_url), m_reply->errorString(), body);
@@ -156,7 +257,9 @@ void HttpMessageResponder::onTimeout() {
     QByteArray body;
     if (m_reply) {
         m_reply->disconnect(this);
-        body = m_reply->isOpen() ? m_reply->readAll() : QByteArray();
+        body = std::exchange(m_body, {});
+        if (m_reply->isOpen())
+            body += m_reply->readAll().left(qMax<qint64>(0, m_service->bodyLimit - body.size()));
         m_reply->abort();
     }
     failWith(FAULT_TIMEOUT, kTimedOut,

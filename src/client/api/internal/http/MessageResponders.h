@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
+#include <QSslError>
 #include <QTimer>
 #include <QUrl>
 
@@ -24,6 +25,13 @@ public:
     static inline const QString FAULT_SECURITY = QStringLiteral("Channel.Security.Error");
     static inline const QString FAULT_TIMEOUT = QStringLiteral("Client.Error.RequestTimeout");
     static inline const QString FAULT_MESSAGE = QStringLiteral("Client.Error.MessageSend");
+    // The body is larger than its kind takes (HttpService::maxBodyBytes); nothing of it is handed on.
+    static inline const QString FAULT_TOO_LARGE = QStringLiteral("Client.Error.ReplyTooLarge");
+    // At most this many redirects are followed; a reply that still redirects then is a fault.
+    static constexpr int MAX_REDIRECTS = 10;
+
+    // The names of the TLS checks that failed, e.g. "unknown issuer", "name mismatch", "expired".
+    static QString describeTlsErrors(const QList<QSslError>& errors);
 
     ~HttpMessageResponder() override;
 
@@ -46,6 +54,12 @@ private:
     void onFinished();
     void onTimeout();
     void onRedirected(const QUrl& target);
+    void onReadyRead();
+    void onSslErrors(const QList<QSslError>& errors);
+    // Refuses a body larger than the service takes; true when it did.
+    bool refuseOversizedBody(qint64 size, bool announced);
+    // The rest of the body, bounded like all of it.
+    bool drainBody();
     void completeWith(const QByteArray& body);
     void failWith(const QString& code, const QString& text, const QString& detail, const QString& cause,
                   const QByteArray& body);
@@ -60,6 +74,9 @@ private:
     qint32 m_status = 0;
     bool m_done = false;
     QString m_redirectRefused; // the target of a redirect that was not followed
+    QByteArray m_body;         // read as it arrives, so that its size is known before it is whole
+    QList<QSslError> m_sslErrors;
+    int m_redirects = 0;
 };
 
 class GzipMessageResponder final : public HttpMessageResponder {

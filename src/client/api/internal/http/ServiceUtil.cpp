@@ -80,6 +80,9 @@ std::shared_ptr<HttpService> ServiceUtil::prepareService(const CallDetails& deta
     service->url = details.url;
     service->request = parameters;
     service->requestTimeoutMs = HttpService::DEFAULT_REQUEST_TIMEOUT_MS;
+    service->bodyKind =
+        responder.bodyKind.value_or(kind == ServiceKind::Binary ? BodyKind::Recording : BodyKind::Json);
+    service->bodyLimit = HttpService::maxBodyBytes(service->bodyKind);
     if (responder.result || responder.fault)
         service->addResponder(std::move(responder));
     service->headers = {

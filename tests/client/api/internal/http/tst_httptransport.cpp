@@ -2,6 +2,7 @@
 #include "client/api/internal/http/MessageResponders.h"
 #include "client/api/NetworkAccess.h"
 #include "client/api/internal/http/ServiceUtil.h"
+#include "platform/events/UncaughtError.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <QtTest>
@@ -10,6 +11,8 @@
 
 using namespace client;
 using namespace testsupport;
+
+Q_DECLARE_METATYPE(testsupport::ScriptedReply)
 
 namespace {
 
@@ -82,6 +85,8 @@ private slots:
         QCOMPARE(outcome->fault->fault.faultCode, code);
         QCOMPARE(outcome->fault->statusCode, 0);
         QVERIFY(https.requests().isEmpty());
+        QCOMPARE(outcome->fault->fault.rootCause, QString("unknown issuer"));
+        QVERIFY2(outcome->fault->fault.message().contains("unknown issuer"), qPrintable(outcome->fault->fault.message()));
     }
 
     void httpsWithTheCaFile() {
@@ -94,6 +99,31 @@ private slots:
         QVERIFY(waitFor(outcome));
         QVERIFY2(outcome->result, outcome->fault ? qPrintable(outcome->fault->fault.faultDetail) : "");
         QCOMPARE(outcome->result->body, QByteArray("{\"ok\":1}"));
+    }
+
+    // Each certificate below is trusted, so that exactly one check refuses it; the fault says which.
+    void tlsRefusalNamesItsReason_data() {
+        QTest::addColumn<int>("certificate");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("name mismatch") << int(ScriptedHttpServer::Certificate::OtherName) << "name mismatch";
+        QTest::newRow("expired") << int(ScriptedHttpServer::Certificate::Expired) << "expired";
+    }
+    void tlsRefusalNamesItsReason() {
+        QFETCH(int, certificate);
+        QFETCH(QString, reason);
+        const auto which = ScriptedHttpServer::Certificate(certificate);
+        QCOMPARE(addCaCertificatesFromFile(ScriptedHttpServer::caFile(which)), 1);
+        ScriptedHttpServer https(ScriptedHttpServer::Scheme::Https, which);
+        QVERIFY(https.listen());
+        https.setHandler([](const RecordedRequest&) { return ScriptedReply::json("{}"); });
+        auto outcome = sendAndRecord(service("GET", https.baseUrl() + "/s"));
+        QVERIFY(waitFor(outcome));
+        QVERIFY(outcome->fault);
+        QCOMPARE(outcome->fault->fault.faultCode, HttpMessageResponder::FAULT_SECURITY);
+        QCOMPARE(outcome->fault->fault.rootCause, reason);
+        QVERIFY2(outcome->fault->fault.faultDetail.startsWith("Certificate refused: " + reason + ". Destination: "),
+                 qPrintable(outcome->fault->fault.faultDetail));
+        QVERIFY(https.requests().isEmpty());
     }
 
     void caFileWithoutCertificates() {
@@ -328,6 +358,74 @@ private slots:
         }
     }
 
+    // A redirect that leads nowhere is a fault, not an empty result.
+    void redirectWithoutAnEndIsAFault_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("to itself") << "/loop";
+        QTest::newRow("ping-pong") << "/ping";
+        QTest::newRow("no target") << "/nowhere";
+    }
+    void redirectWithoutAnEndIsAFault() {
+        QFETCH(QString, path);
+        server.setHandler([this](const RecordedRequest& r) {
+            const QByteArray base = server.baseUrl().toUtf8();
+            if (r.path == "/loop")
+                return ScriptedReply::json("", 302).withHeader("Location", base + "/loop");
+            if (r.path == "/ping")
+                return ScriptedReply::json("", 307).withHeader("Location", base + "/pong");
+            if (r.path == "/pong")
+                return ScriptedReply::json("", 301).withHeader("Location", "/ping");
+            return ScriptedReply::json("", 302);
+        });
+        for (const ServiceKind kind : {ServiceKind::Gzip, ServiceKind::Binary}) {
+            server.clearRequests();
+            auto outcome = sendAndRecord(service("GET", server.baseUrl() + path, {}, kind));
+            QVERIFY(waitFor(outcome));
+            QVERIFY2(outcome->fault, outcome->result ? qPrintable(QString::number(outcome->result->statusCode)) : "");
+            QCOMPARE(outcome->fault->fault.faultCode, HttpMessageResponder::FAULT_REQUEST);
+            QVERIFY(outcome->fault->fault.faultDetail.endsWith("URL: " + server.baseUrl() + path));
+            QVERIFY(server.requests().size() <= HttpMessageResponder::MAX_REDIRECTS + 1);
+        }
+        server.setHandler({});
+    }
+
+    // Every body is bounded by its kind: refused on the announced length before it is read, or
+    // as soon as more has arrived than the kind takes.
+    void bodyLimit_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<bool>("accepted");
+        const qint64 limit = 100 * 1024;
+        QTest::newRow("at the limit") << ScriptedReply::json(QByteArray(limit, 'a')) << true;
+        QTest::newRow("at the limit, in chunks") << ScriptedReply::json(QByteArray(limit, 'a')).inChunks() << true;
+        QTest::newRow("announced beyond") << ScriptedReply::json(QByteArray(limit + 1, 'a')) << false;
+        QTest::newRow("a terabyte announced") << ScriptedReply::json("{}").announcing(qint64(1) << 40) << false;
+        QTest::newRow("beyond, in chunks") << ScriptedReply::json(QByteArray(3 * limit, 'a')).inChunks() << false;
+        QTest::newRow("error status beyond") << ScriptedReply::json(QByteArray(limit + 1, 'a'), 500) << false;
+        QTest::newRow("packed, beyond") << ScriptedReply::json(QByteArray(8 * limit, 'a')).gzipped() << true;
+    }
+    void bodyLimit() {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(bool, accepted);
+        for (const ServiceKind kind : {ServiceKind::Gzip, ServiceKind::Binary}) {
+            server.enqueue(reply);
+            auto s = service("GET", server.baseUrl() + "/big", {}, kind);
+            s->bodyLimit = 100 * 1024;
+            auto outcome = sendAndRecord(s);
+            QVERIFY(waitFor(outcome));
+            if (accepted) {
+                QVERIFY2(outcome->result, qPrintable(outcome->fault->fault.faultDetail));
+                QCOMPARE(outcome->result->body, reply.gzip ? ScriptedHttpServer::gzip(reply.body) : reply.body);
+            } else {
+                QVERIFY(outcome->fault);
+                QCOMPARE(outcome->fault->fault.faultCode, HttpMessageResponder::FAULT_TOO_LARGE);
+                QCOMPARE(outcome->fault->statusCode, reply.status);
+                QVERIFY(outcome->fault->fault.content.toByteArray().isEmpty());
+                QVERIFY2(outcome->fault->fault.faultDetail.contains(HttpService::nameOf(s->bodyKind)),
+                         qPrintable(outcome->fault->fault.faultDetail));
+            }
+        }
+    }
+
     void tokenRespondersComeFirst() {
         server.enqueue(ScriptedReply::json("{}"));
         auto outcome = sendAndRecord(service("GET", server.baseUrl() + "/o"));
@@ -342,10 +440,10 @@ private slots:
         s->addResponder({[](RpcResultEvent) { throw std::runtime_error("bad reply"); }, {}});
         s->addResponder({[&](RpcResultEvent) { secondTold = true; }, {}});
         std::exception_ptr caught;
-        HttpService::setUncaughtErrorHandler([&](std::exception_ptr e) { caught = e; });
+        platform::setUncaughtErrorHandler([&](std::exception_ptr e) { caught = e; });
         s->send();
         QTRY_VERIFY(secondTold);
-        HttpService::setUncaughtErrorHandler({});
+        platform::setUncaughtErrorHandler({});
         QVERIFY(caught);
     }
 
