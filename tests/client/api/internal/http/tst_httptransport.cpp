@@ -384,7 +384,13 @@ private slots:
             QVERIFY2(outcome->fault, outcome->result ? qPrintable(QString::number(outcome->result->statusCode)) : "");
             QCOMPARE(outcome->fault->fault.faultCode, HttpMessageResponder::FAULT_REQUEST);
             QVERIFY(outcome->fault->fault.faultDetail.endsWith("URL: " + server.baseUrl() + path));
-            QVERIFY(server.requests().size() <= HttpMessageResponder::MAX_REDIRECTS + 1);
+            // It ends: nothing more is asked after the fault. The network stack may ask a redirect's
+            // target on each of its six connections to the host, but not without end.
+            QTest::qWait(200);
+            const qsizetype settled = server.requests().size();
+            QTest::qWait(300);
+            QCOMPARE(server.requests().size(), settled);
+            QVERIFY2(settled <= 6 * (HttpMessageResponder::MAX_REDIRECTS + 1), qPrintable(QString::number(settled)));
         }
         server.setHandler({});
     }
