@@ -25,7 +25,6 @@ struct Configuration {
     // can. The endpoint must be https: the session token never travels in the clear.
     QString problem() const;
 
-
     // The environment variable that may hold the scrambler key: unlike an option it does not show
     // in the process list.
     static inline const char* const CREDENTIALS_KEY_VARIABLE = "FLASHCARDS_CREDENTIALS_KEY";
