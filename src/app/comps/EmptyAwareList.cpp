@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace app {
 
@@ -32,55 +33,94 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-RowState RendererDelegate::stateOf(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QMap<int, QVariant> RowsModel::itemData(const QModelIndex& index) const {
+    QMap<int, QVariant> roles;
+    if (index.isValid() && index.row() < m_items.size()) {
+        roles.insert(ITEM_ROLE, m_items.at(index.row()));
+        roles.insert(Qt::DisplayRole, itemText(m_items.at(index.row())));
+    }
+    return roles;
+}
+
+bool RowsModel::setItemData(const QModelIndex& index, const QMap<int, QVariant>& roles) {
+    if (!index.isValid() || index.row() >= m_items.size() || !roles.contains(ITEM_ROLE))
+        return false;
+    setItem(index.row(), roles.value(ITEM_ROLE));
+    return true;
+}
+
+bool RowsModel::removeRows(int row, int count, const QModelIndex& parent) {
+    if (parent.isValid() || row < 0 || count < 1 || row + count > m_items.size())
+        return false;
+    beginRemoveRows({}, row, row + count - 1);
+    m_items.remove(row, count);
+    endRemoveRows();
+    return true;
+}
+
+bool RowsModel::insertRows(int row, int count, const QModelIndex& parent) {
+    if (parent.isValid() || row < 0 || count < 1 || row > m_items.size())
+        return false;
+    beginInsertRows({}, row, row + count - 1);
+    for (int i = 0; i < count; ++i)
+        m_items.insert(row, QVariant());
+    endInsertRows();
+    return true;
+}
+
+Qt::ItemFlags RowsModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::ItemIsDropEnabled;
+}
+
+// The kit list's renderer: each row through the renderer its item's kind takes.
+class EmptyAwareList::Rows : public platform::ui::ItemRenderer {
+public:
+    explicit Rows(EmptyAwareList& list) : m_list(list) {}
+    int rowHeight(const QModelIndex& index, int width) const override {
+        const QVariant item = index.data(RowsModel::ITEM_ROLE);
+        QuarnItemRenderer* renderer = m_list.rendererFor(item);
+        return renderer ? renderer->measure(item, std::max(1, width)).height() : 1;
+    }
+    void paint(QPainter& p, const QRect& rect, const QModelIndex& index,
+               const platform::ui::RowState& state) const override {
+        const QVariant item = index.data(RowsModel::ITEM_ROLE);
+        if (QuarnItemRenderer* renderer = m_list.rendererFor(item)) {
+            p.save();
+            p.setClipRect(rect.adjusted(0, -1, 0, 2));
+            renderer->paint(p, rect, item, rowState(state, index.row(), m_list.m_model.rowCount()));
+            p.restore();
+        }
+    }
+
+private:
+    EmptyAwareList& m_list;
+};
+
+RowState EmptyAwareList::rowState(const platform::ui::RowState& state, int row, int rows) {
     RowState s;
-    s.down = index.row() == m_pressed;
-    s.selected = option.state & QStyle::State_Selected;
-    s.hovered = option.state & QStyle::State_MouseOver;
-    s.caret = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Active);
-    s.itemIndex = index.row();
-    s.last = index.row() == index.model()->rowCount() - 1;
+    s.down = state.pressed;
+    s.selected = state.selected;
+    s.hovered = state.hovered;
+    s.caret = state.caret;
+    s.itemIndex = row;
+    s.last = row == rows - 1;
     return s;
 }
 
-void RendererDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const QVariant item = index.data(RowsModel::ITEM_ROLE);
-    if (QuarnItemRenderer* renderer = rendererFor(item)) {
-        painter->save();
-        painter->setClipRect(option.rect.adjusted(0, -1, 0, 2));
-        renderer->paint(*painter, option.rect, item, stateOf(option, index));
-        painter->restore();
-    }
-}
-
-QSize RendererDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const QVariant item = index.data(RowsModel::ITEM_ROLE);
-    const int width = option.widget ? static_cast<const QListView*>(option.widget)->viewport()->width() : option.rect.width();
-    if (QuarnItemRenderer* renderer = rendererFor(item))
-        return renderer->measure(item, std::max(1, width));
-    return {width, 1};
-}
-
 EmptyAwareList::EmptyAwareList(QWidget* parent)
-    : QListView(parent), m_emptyMessage(Locale::getString(QStringLiteral("empty_list"))) {
+    : List(parent), m_emptyMessage(Locale::getString(QStringLiteral("empty_list"))) {
     m_emptyRenderer = std::make_unique<QuarnIconItemRenderer>();
     m_emptyRenderer->setStyleName(QStringLiteral("greyLargeText"));
     m_emptyRenderer->labelField = QStringLiteral("toString");
     m_defaultRenderer = std::make_unique<QuarnIconItemRenderer>();
     hookRenderer(m_emptyRenderer.get());
     hookRenderer(m_defaultRenderer.get());
-    m_delegate = new RendererDelegate([this](const QVariant& item) { return rendererFor(item); }, this);
-    setItemDelegate(m_delegate);
+    setRenderer(std::make_shared<Rows>(*this));
     setModel(&m_model);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Touch lists scroll by dragging; the scroller skin draws its own bars.
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setUniformItemSizes(false);
-    setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setResizeMode(QListView::Adjust);
+    connect(this, &List::rowTapped, this, [this](int row, const QString&) {
+        tapRow(row, m_pressAt - visualRect(m_model.index(row)).topLeft());
+    });
     // Events of the rows bubble from the list to the screen: the nearest dispatcher among the
     // widgets it sits in.
     setParentResolver([this]() -> platform::EventDispatcher* {
@@ -119,8 +159,7 @@ QuarnItemRenderer* EmptyAwareList::rendererFor(const QVariant& item) const {
     if (item.metaType() == QMetaType::fromType<ToStringObject>())
         return m_emptyRenderer.get();
     if (m_function) {
-        QuarnItemRenderer* chosen = m_function(item);
-        if (chosen) {
+        if (QuarnItemRenderer* chosen = m_function(item)) {
             const_cast<EmptyAwareList*>(this)->hookRenderer(chosen);
             return chosen;
         }
@@ -149,7 +188,7 @@ void EmptyAwareList::ensureIndexIsVisible(int index) {
 void EmptyAwareList::tapRow(int row, QPoint inRow) {
     if (row < 0 || row >= m_model.rowCount())
         return;
-    QVariant item = m_model.items().at(row);
+    const QVariant item = m_model.items().at(row);
     QuarnItemRenderer* renderer = rendererFor(item);
     if (!renderer)
         return;
@@ -165,52 +204,39 @@ void EmptyAwareList::tapRow(int row, QPoint inRow) {
 }
 
 void EmptyAwareList::mousePressEvent(QMouseEvent* event) {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    m_pressRow = index.isValid() ? index.row() : -1;
     m_pressAt = event->position().toPoint();
-    m_moved = false;
+    const QModelIndex index = indexAt(m_pressAt);
     if (index.isValid()) {
         const QVariant item = m_model.items().at(index.row());
         if (auto* drag = qobject_cast<DraggableIconItemRenderer*>(rendererFor(item))) {
             const QRect r = visualRect(index);
-            if (drag->inDragZone(item, r.size(), m_pressAt - r.topLeft()))
-                m_interactionMode = QStringLiteral("mouse");
+            if (drag->inDragZone(item, r.size(), m_pressAt - r.topLeft())) {
+                // Dragging: press and move moves the row; no scroll bars meanwhile.
+                if (!m_rememberedSkin) {
+                    m_initialScrollerSkin = takeScrollerSkin();
+                    m_rememberedSkin = true;
+                } else {
+                    takeScrollerSkin();
+                }
+                setScrollerSkin(nullptr);
+                setInputMode(InputMode::Mouse);
+            }
         }
     }
-    m_delegate->setPressedRow(m_pressRow);
-    viewport()->update();
-    event->accept();
-}
-
-void EmptyAwareList::mouseMoveEvent(QMouseEvent* event) {
-    if (m_pressRow >= 0 && (event->position().toPoint() - m_pressAt).manhattanLength() > 8) {
-        m_moved = true;
-        if (m_interactionMode == QLatin1String("touch")) {
-            // Touch mode: press and move scrolls.
-            verticalScrollBar()->setValue(verticalScrollBar()->value() - (event->position().toPoint() - m_pressAt).y());
-            m_pressAt = event->position().toPoint();
-        }
-        m_delegate->setPressedRow(-1);
-        viewport()->update();
-    }
-    QListView::mouseMoveEvent(event);
+    List::mousePressEvent(event);
 }
 
 void EmptyAwareList::mouseReleaseEvent(QMouseEvent* event) {
-    const int row = m_pressRow;
-    m_pressRow = -1;
-    m_delegate->setPressedRow(-1);
-    m_interactionMode = QStringLiteral("touch");
-    viewport()->update();
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (!m_moved && index.isValid() && index.row() == row)
-        tapRow(row, event->position().toPoint() - visualRect(index).topLeft());
-    event->accept();
-}
-
-void EmptyAwareList::resizeEvent(QResizeEvent* event) {
-    QListView::resizeEvent(event);
-    scheduleDelayedItemsLayout(); // heights follow the width (wrapping labels)
+    List::mouseReleaseEvent(event);
+    if (dragging()) {
+        setInputMode(InputMode::Touch);
+        // The bars come back at the next frame, after the drop has been drawn.
+        QTimer::singleShot(0, this, [this] {
+            if (m_rememberedSkin && m_initialScrollerSkin)
+                setScrollerSkin(std::move(m_initialScrollerSkin));
+            m_rememberedSkin = false;
+        });
+    }
 }
 
 } // namespace app

@@ -5,8 +5,7 @@
 #include "platform/events/EventDispatcher.h"
 
 #include <QAbstractListModel>
-#include <QListView>
-#include <QStyledItemDelegate>
+#include "platform/ui/List.h"
 
 #include <functional>
 #include <memory>
@@ -24,34 +23,22 @@ public:
     void setItem(int row, const QVariant& item);
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_items.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
+    // Rows move by removal and insertion (a dragged flashcard).
+    QMap<int, QVariant> itemData(const QModelIndex& index) const override;
+    bool setItemData(const QModelIndex& index, const QMap<int, QVariant>& roles) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
+    bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     QVariantList m_items;
 };
 
-// Paints each row through the renderer chosen for its item.
-class RendererDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using Chooser = std::function<QuarnItemRenderer*(const QVariant& item)>;
-    explicit RendererDelegate(Chooser chooser, QObject* parent = nullptr)
-        : QStyledItemDelegate(parent), m_chooser(std::move(chooser)) {}
-
-    QuarnItemRenderer* rendererFor(const QVariant& item) const { return m_chooser(item); }
-    void setPressedRow(int row) { m_pressed = row; }
-    RowState stateOf(const QStyleOptionViewItem& option, const QModelIndex& index) const;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    Chooser m_chooser;
-    int m_pressed = -1;
-};
-
 // A list that shows one grey message row while it has no data, reports the taps of its rows as
-// bubbling events, and scrolls an item to its top without passing the end of the content.
-class EmptyAwareList : public QListView, public platform::EventDispatcher {
+// bubbling events, and scrolls an item to its top without passing the end of the content. Rows
+// are painted by the renderer each item's kind chooses; a press in a flashcard row's drag zone
+// turns the list to dragging (mouse mode, no scroll bars) until the next release.
+class EmptyAwareList : public platform::ui::List, public platform::EventDispatcher {
     Q_OBJECT
 public:
     using RendererFunction = std::function<QuarnItemRenderer*(const QVariant& item)>;
@@ -79,31 +66,29 @@ public:
     // The scroll delta that puts the item's top edge at the top of the view.
     QPoint scrollDeltaTo(int index) const;
 
-    // Taps and drags.
+    // A tap at a point of a row (row coordinates).
     void tapRow(int row, QPoint inRow);
-    // Mouse mode: press and move drags a row (flashcard rows switch it on from their drag zone).
-    QString interactionMode() const { return m_interactionMode; }
+    bool dragging() const { return inputMode() == InputMode::Mouse; }
+
+    static RowState rowState(const platform::ui::RowState& state, int row, int rows);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class Rows;
     void hookRenderer(QuarnItemRenderer* renderer);
 
     RowsModel m_model;
-    RendererDelegate* m_delegate;
     QString m_emptyMessage;
     RendererFunction m_function;
     QuarnItemRenderer* m_renderer = nullptr;
     std::unique_ptr<QuarnIconItemRenderer> m_emptyRenderer;
     std::unique_ptr<QuarnIconItemRenderer> m_defaultRenderer;
-    int m_pressRow = -1;
     QPoint m_pressAt;
-    bool m_moved = false;
-    QString m_interactionMode = QStringLiteral("touch");
+    std::unique_ptr<platform::ui::ScrollerSkin> m_initialScrollerSkin;
+    bool m_rememberedSkin = false;
 };
 
 } // namespace app

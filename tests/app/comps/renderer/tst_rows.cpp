@@ -203,6 +203,33 @@ private slots:
         QCOMPARE(screen.events.size(), 1);
     }
 
+    void dragZoneSwitchesTheListToDragging() {
+        EmptyAwareList list;
+        DraggableIconItemRenderer rows;
+        rows.labelField = QStringLiteral("q");
+        rows.decorator = QImage(20, 20, QImage::Format_ARGB32);
+        rows.decorator.fill(Qt::darkGray);
+        list.setItemRenderer(&rows);
+        list.setDataProvider({QVariantMap{{"q", "pies"}}, QVariantMap{{"q", "kot"}}, QVariantMap{{"q", "dom"}}});
+        list.resize(400, 300);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        platform::ui::ScrollerSkin* initial = list.scrollerSkin();
+        const QRect first = list.visualRect(list.model()->index(0, 0));
+        for (int drag = 0; drag < 2; ++drag) {
+            QTest::mousePress(list.viewport(), Qt::LeftButton, {}, QPoint(first.right() - 2, first.center().y()));
+            QVERIFY(list.dragging());
+            QVERIFY(!list.scrollerSkin());
+            QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, QPoint(first.right() - 2, first.center().y()));
+            QVERIFY(!list.dragging());
+            QTRY_COMPARE(list.scrollerSkin(), initial);
+        }
+        // A press outside the zone scrolls as usual.
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, QPoint(10, first.center().y()));
+        QVERIFY(!list.dragging());
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, QPoint(10, first.center().y()));
+    }
+
     void menuRows() {
         QuarnDispatchingIconItemRenderer row;
         Screen screen;
