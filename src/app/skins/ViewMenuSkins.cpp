@@ -7,10 +7,6 @@ namespace app {
 
 using namespace platform::ui;
 
-QString QuarnViewMenuItemSkin::fillState() const {
-    return host()->hasFocus() && !host()->isPressed() ? QStringLiteral("showsCaret") : host()->state();
-}
-
 QRectF QuarnViewMenuItemSkin::iconRect() const {
     const Styles& s = styles();
     const QPixmap icon = host()->icon();
@@ -23,7 +19,7 @@ QRectF QuarnViewMenuItemSkin::iconRect() const {
 
 void QuarnViewMenuItemSkin::paint(QPainter& p) {
     const Styles& s = styles();
-    p.fillRect(host()->rect(), s.color(skins::MenuItemRules::fillStyle(fillState()), Qt::white));
+    p.fillRect(host()->rect(), s.color(skins::MenuItemRules::fillStyle(host()->state()), Qt::white));
     const QRectF icon = iconRect();
     if (!icon.isEmpty()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -33,25 +29,19 @@ void QuarnViewMenuItemSkin::paint(QPainter& p) {
 
 ViewMenuSkin::ViewMenuSkin() : m_metrics(skins::ViewMenuMetrics::forDensity(Density::application())) {}
 
-QList<QWidget*> ViewMenuSkin::entries() const {
-    QList<QWidget*> out;
-    for (QObject* child : host()->children())
-        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow())
-            out.append(w);
-    return out;
-}
+void ViewMenuSkin::attached() { host()->setColumns(skins::ViewMenuMetrics::COLUMNS); }
 
 QSize ViewMenuSkin::measure() const {
     return QSize(host()->parentWidget() ? host()->parentWidget()->width() : 0, skins::ViewMenuMetrics::MEASURED_HEIGHT);
 }
 
 void ViewMenuSkin::layout(const QSize& size) {
-    const QList<QWidget*> all = entries();
+    const QList<ViewMenuItem*> items = host()->items();
     const bool closed = skins::ViewMenuMetrics::isClosedState(host()->state());
-    const QList<QRectF> tiles = m_metrics.tiles(int(all.size()), QSizeF(size));
-    for (int i = 0; i < all.size(); ++i) {
-        all[i]->setVisible(!closed);
-        all[i]->setGeometry(tiles[i].toRect());
+    const QList<QRectF> tiles = m_metrics.tiles(int(items.size()), QSizeF(size));
+    for (int i = 0; i < items.size(); ++i) {
+        items[i]->setVisible(!closed);
+        items[i]->setGeometry(tiles[i].toRect());
     }
 }
 
@@ -65,10 +55,7 @@ void ViewMenuSkin::paint(QPainter& p) {
     p.fillRect(QRectF(0, d, r.width(), r.height() - d), s.color(QStringLiteral("backgroundColor"), QColor(0xDDE2E7)));
 }
 
-void ViewMenuSkin::stateChanged(const QString&, const QString& to) {
-    // A disabled menu keeps full opacity; only the closed states hide it.
-    Q_UNUSED(to);
-    host()->setDrawOpacity(1);
-}
+// A disabled menu keeps full opacity.
+void ViewMenuSkin::stateChanged(const QString&, const QString&) { host()->setDrawOpacity(1); }
 
 } // namespace app

@@ -1,36 +1,34 @@
 #pragma once
 
 #include "app/skins/SkinMetrics.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/ViewMenu.h"
 
 namespace app {
 
 // An options-menu entry: a flat fill ("focusColor" while pressed or holding the caret,
 // "chromeColor" otherwise) and the entry's icon fitted into it; it measures nothing, so the
 // menu gives it its size.
-class QuarnViewMenuItemSkin : public platform::ui::ButtonSkin {
+class QuarnViewMenuItemSkin : public platform::ui::ViewMenuItemSkin {
 public:
     QSize measure() const override { return {0, 0}; }
     QSize measureMinimum() const override { return {0, 0}; }
     void paint(QPainter& painter) override;
-    // The state the fill is chosen by: the caret counts as "showsCaret".
-    QString fillState() const;
     QRectF iconRect() const;
 };
 
 // The options menu: a divider line over a solid background with the entries in five justified
 // columns; 200 pixels high; not dimmed when disabled; its entries hidden in the closed states.
-class ViewMenuSkin : public platform::ui::Skin {
+class ViewMenuSkin : public platform::ui::ViewMenuSkin {
 public:
     ViewMenuSkin();
 
+    void attached() override;
     QSize measure() const override;
     void layout(const QSize& size) override;
     void paint(QPainter& painter) override;
     void stateChanged(const QString& from, const QString& to) override;
 
     const skins::ViewMenuMetrics& metrics() const { return m_metrics; }
-    QList<QWidget*> entries() const;
 
 private:
     skins::ViewMenuMetrics m_metrics;

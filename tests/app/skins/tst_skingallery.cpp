@@ -20,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ToggleSwitch.h"
+#include "platform/ui/ViewMenu.h"
 
 #include <QDir>
 #include <QLabel>
@@ -401,22 +402,25 @@ private:
 
     // The quiz screen's ten entries: two actions, three empty disabled ones, the five modes.
     void optionsMenu() {
-        Component menu;
-        menu.setStyleName(QStringLiteral("viewMenuItem"));
-        QVERIFY(menu.setSkin(std::make_unique<app::ViewMenuSkin>()));
+        QWidget window;  // the menu opens in it and is then its child
+        window.resize(int(320 * m_density / 160.0), 800);
+        auto* menuOwned = new ViewMenu(&window);
+        ViewMenu& menu = *menuOwned;
         const auto& i = app::QuarnIcons::instance();
         const app::Picture pictures[] = {i.COPY, i.NO, {}, {}, {}, i.LOOKING_BLUE, i.IF_KNOW, i.CHOOSE, i.COPY, i.TEXT};
-        QList<Button*> entries;
+        QList<ViewMenuItem*> entries;
         for (const app::Picture& picture : pictures) {
-            auto* entry = new Button(QString(), &menu);
-            entry->setStyleName(QStringLiteral("viewMenuItem"));
-            entry->setStyle(QStringLiteral("skinClass"), QStringLiteral("QuarnViewMenuItemSkin"));
+            auto* entry = new ViewMenuItem(QString());
             if (picture.isNull())
                 entry->setEnabled(false);
             else
                 entry->setIcon(QPixmap::fromImage(app::SizeUtil::multiScaleAt(m_density, picture, app::SizeUtil::TO_HEIGHT, 24)));
             entries << entry;
         }
+        menu.setItems(entries);
+        QVERIFY(dynamic_cast<app::ViewMenuSkin*>(menu.skin()));
+        QVERIFY(dynamic_cast<app::QuarnViewMenuItemSkin*>(entries[0]->skin()));
+        menu.open(&window);
         const QImage image = render(&menu, QSize(int(320 * m_density / 160.0), menu.sizeHint().height()));
         checkPainted(QStringLiteral("options_menu"), image);
         save(QStringLiteral("options_menu"), image);

@@ -19,6 +19,7 @@
 #include "platform/ui/Group.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewMenu.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -376,7 +377,7 @@ private slots:
     }
 
     void menuEntryFillAndIcon() {
-        Button entry;
+        ViewMenuItem entry;
         entry.setStyle(QStringLiteral("focusColor"), QStringLiteral("#FF0000"));
         entry.setStyle(QStringLiteral("chromeColor"), QStringLiteral("#00FF00"));
         QPixmap icon(40, 20);
@@ -397,17 +398,23 @@ private slots:
 
     void optionsMenuLaysOutItsEntries() {
         Density::Override at(240);
-        Component menu;
-        QVERIFY(menu.setSkin(std::make_unique<ViewMenuSkin>()));
-        QList<Button*> entries;
+        QWidget window;  // the menu opens in it and is then its child
+        window.resize(480, 800);
+        auto* menuOwned = new ViewMenu(&window);
+        ViewMenu& menu = *menuOwned;
+        QList<ViewMenuItem*> entries;
         for (int i = 0; i < 10; ++i)
-            entries << new Button(QString::number(i), &menu);
+            entries << new ViewMenuItem(QString::number(i));
+        menu.setItems(entries);
+        QVERIFY(menu.setSkin(std::make_unique<app::ViewMenuSkin>()));
+        QCOMPARE(menu.columns(), 5);
         QCOMPARE(menu.sizeHint().height(), 200);
         menu.resize(480, 200);
         menu.skin()->layout(menu.size());
         QCOMPARE(entries[0]->geometry().top(), 3);  // divider 1 + separator 2
         QCOMPARE(entries[5]->geometry().top(), entries[0]->geometry().bottom() + 1 + 2);
         QCOMPARE(entries[4]->geometry().top(), entries[0]->geometry().top());
+        menu.open(&window);
         menu.setEnabled(false);
         QCOMPARE(menu.state(), QStringLiteral("disabled"));
         QCOMPARE(menu.drawOpacity(), 1.0);
