@@ -43,7 +43,10 @@ public:
         if (format == "json") {
             m_inner = std::make_unique<benchmark::JSONReporter>();
         } else if (format == "csv") {
-            m_inner = std::make_unique<benchmark::CSVReporter>();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+            m_inner = std::make_unique<benchmark::CSVReporter>();  // kept while the library has it
+#pragma GCC diagnostic pop
         } else {
             m_console = true;
             m_inner = std::make_unique<benchmark::ConsoleReporter>(

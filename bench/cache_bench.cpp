@@ -33,8 +33,8 @@ const QByteArray& reply() {
 }
 
 QVariant decodeReply(const QByteArray& body) {
-    const QByteArray text = JSONUtil::SET_WITH_DETAILS()->transform(JSONUtil::decodeGzip(body));
-    JsonTree tree = JSONUtil::parse(text, JSONUtil::ONE_ANSWER_SET().get());
+    JsonTree tree = JSONUtil::parse(JSONUtil::decodeGzip(body), JSONUtil::ONE_ANSWER_SET().get(),
+                                    JSONUtil::SET_WITH_DETAILS().get());
     tree.root()->insert(tree, "etag", tree.makeNull());
     return JsonDecoder::decodeSync(QMetaType::fromType<SetWithDetails>(), tree);
 }

@@ -1,6 +1,7 @@
 // Typed decoding of a lesson reply against the bare parse of the same bytes. The typed road is the
 // JSON responder's minus its timer: gzip test, key renaming, parsing, the answers reviver and the
-// decoding into SetWithDetails. Goal: at most twice the bare QJsonDocument parse.
+// decoding into SetWithDetails. Goal: at most four times simdjson's DOM parse of the same bytes;
+// Qt's QJsonDocument parse is a second baseline.
 #include "client/api/internal/JSONUtil.h"
 #include "client/model/ModelTypes.h"
 #include "client/model/Set.h"
@@ -9,6 +10,8 @@
 #include "RatioReporter.h"
 
 #include <QJsonDocument>
+
+#include <simdjson.h>
 
 #include <benchmark/benchmark.h>
 
@@ -38,11 +41,26 @@ static void BM_QJsonParse(benchmark::State& state) {
 }
 BENCHMARK(BM_QJsonParse)->Unit(benchmark::kMillisecond);
 
+// simdjson's DOM parse of the same bytes, with its parser used again as the reply road does.
+static void BM_SimdjsonParse(benchmark::State& state) {
+    const QByteArray& body = reply();
+    const simdjson::padded_string text(body.constData(), size_t(body.size()));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(text).get(root) != simdjson::SUCCESS)
+            state.SkipWithError("simdjson refused the reply");
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * body.size());
+}
+BENCHMARK(BM_SimdjsonParse)->Unit(benchmark::kMillisecond);
+
 static void BM_TypedDecode(benchmark::State& state) {
     const QByteArray& body = reply();
     for (auto _ : state) {
-        const QByteArray text = JSONUtil::SET_WITH_DETAILS()->transform(JSONUtil::decodeGzip(body));
-        JsonTree tree = JSONUtil::parse(text, JSONUtil::ONE_ANSWER_SET().get());
+        JsonTree tree = JSONUtil::parse(JSONUtil::decodeGzip(body), JSONUtil::ONE_ANSWER_SET().get(),
+                                        JSONUtil::SET_WITH_DETAILS().get());
         tree.root()->insert(tree, "etag", tree.makeNull());
         QVariant set = JsonDecoder::decodeSync(QMetaType::fromType<SetWithDetails>(), tree);
         benchmark::DoNotOptimize(set);
@@ -51,26 +69,18 @@ static void BM_TypedDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_TypedDecode)->Unit(benchmark::kMillisecond);
 
-// The stages of the typed road, to see where its time goes.
-static void BM_StageTransform(benchmark::State& state) {
-    const QByteArray& body = reply();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(JSONUtil::SET_WITH_DETAILS()->transform(JSONUtil::decodeGzip(body)));
-}
-BENCHMARK(BM_StageTransform)->Unit(benchmark::kMillisecond);
-
+// The stages of the typed road, to see where its time goes (the key renaming is part of parsing).
 static void BM_StageParse(benchmark::State& state) {
-    const QByteArray text = JSONUtil::SET_WITH_DETAILS()->transform(reply());
+    const JsonTree::KeyRenames renames = JSONUtil::SET_WITH_DETAILS()->keyRenames();
     for (auto _ : state)
-        benchmark::DoNotOptimize(JsonTree::parse(text));
+        benchmark::DoNotOptimize(JsonTree::parse(reply(), renames));
 }
 BENCHMARK(BM_StageParse)->Unit(benchmark::kMillisecond);
 
 static void BM_StageRevive(benchmark::State& state) {
-    const QByteArray text = JSONUtil::SET_WITH_DETAILS()->transform(reply());
     for (auto _ : state) {
         state.PauseTiming();
-        JsonTree tree = JsonTree::parse(text);
+        JsonTree tree = JSONUtil::parse(reply(), nullptr, JSONUtil::SET_WITH_DETAILS().get());
         state.ResumeTiming();
         JSONUtil::ONE_ANSWER_SET()->revive(tree);
         state.PauseTiming();
@@ -81,10 +91,9 @@ static void BM_StageRevive(benchmark::State& state) {
 BENCHMARK(BM_StageRevive)->Unit(benchmark::kMillisecond);
 
 static void BM_StageDecode(benchmark::State& state) {
-    const QByteArray text = JSONUtil::SET_WITH_DETAILS()->transform(reply());
     for (auto _ : state) {
         state.PauseTiming();
-        JsonTree tree = JSONUtil::parse(text, JSONUtil::ONE_ANSWER_SET().get());
+        JsonTree tree = JSONUtil::parse(reply(), JSONUtil::ONE_ANSWER_SET().get(), JSONUtil::SET_WITH_DETAILS().get());
         state.ResumeTiming();
         QVariant set = JsonDecoder::decodeSync(QMetaType::fromType<SetWithDetails>(), tree);
         benchmark::DoNotOptimize(set);
@@ -97,8 +106,9 @@ static void BM_StageDecode(benchmark::State& state) {
 BENCHMARK(BM_StageDecode)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    const std::string bytes = "reply: " + std::to_string(reply().size()) + " bytes; ";
     return benchdata::runWithRatios(argc, argv, {
-        {"BM_TypedDecode", "BM_QJsonParse",
-         "reply: " + std::to_string(reply().size()) + " bytes; typed decoding / QJsonDocument parse", "at most 2"},
+        {"BM_TypedDecode", "BM_SimdjsonParse", bytes + "typed decoding / simdjson parse", "at most 4"},
+        {"BM_TypedDecode", "BM_QJsonParse", bytes + "typed decoding / QJsonDocument parse", "at most 2"},
     });
 }

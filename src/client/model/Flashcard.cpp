@@ -2,6 +2,8 @@
 
 #include <QXmlStreamReader>
 
+#include <utility>
+
 namespace client {
 
 namespace {
@@ -63,6 +65,40 @@ bool isPlainCharacterData(const QString& value) {
     return true;
 }
 
+// Character data whose only references are the five named entities, decoded as the XML reader
+// decodes it; false for anything else (markup, other references, characters the reader would
+// change or refuse), which the reader then takes.
+bool decodeNamedEntities(const QString& value, QString& out) {
+    static constexpr std::pair<QLatin1StringView, char16_t> kEntities[] = {
+        {QLatin1StringView("amp;"), u'&'}, {QLatin1StringView("lt;"), u'<'}, {QLatin1StringView("gt;"), u'>'},
+        {QLatin1StringView("quot;"), u'"'}, {QLatin1StringView("apos;"), u'\''}};
+    out.reserve(value.size());
+    const QStringView text(value);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u == '&') {
+            bool known = false;
+            for (const auto& [name, c] : kEntities) {
+                if (text.sliced(i + 1).startsWith(name)) {
+                    out += QChar(c);
+                    i += name.size();
+                    known = true;
+                    break;
+                }
+            }
+            if (!known)
+                return false;
+            continue;
+        }
+        if ((u >= 0x20 && u < 0xD800 && u != '<' && u != '>') || u == '\t' || u == '\n' || (u >= 0xE000 && u < 0xFFFE)) {
+            out += QChar(u);
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString decodeXmlText(const QString& value) {
@@ -70,6 +106,8 @@ QString decodeXmlText(const QString& value) {
         return QStringLiteral("");
     if (!value.isEmpty() && isPlainCharacterData(value))
         return value.trimmed();
+    if (QString decoded; !value.isEmpty() && decodeNamedEntities(value, decoded))
+        return decoded.trimmed();
     QString chars;
     switch (readContent(value, chars)) {
     case Content::CharactersOnly:

@@ -34,7 +34,10 @@ bool AmfReader::read(QVariant& value) {
     m_strings.clear();
     m_objects.clear();
     m_complete.clear();
+    m_inPlace.clear();
+    m_replay = 0;
     m_traits.clear();
+    m_replayTraits.clear();
     m_error.clear();
     try {
         value = readValue(0);
@@ -102,19 +105,49 @@ QString AmfReader::readString() {
         return QStringLiteral("");
     QString s = textFromUtf8(QByteArrayView(m_data.data() + m_pos, length));
     m_pos += length;
-    m_strings.append(s);
+    if (!m_replay)
+        m_strings.append(s);
     return s;
 }
 
 int AmfReader::reserveObject() {
+    if (m_replay)
+        return -1;  // read once already: its entry is there
     m_objects.append(QVariant());
     m_complete.append(false);
+    m_inPlace.append(-1);
     return int(m_objects.size() - 1);
 }
 
 void AmfReader::finishObject(int index, const QVariant& value) {
+    if (index < 0)
+        return;
     m_objects[index] = value;
     m_complete[index] = true;
+}
+
+void AmfReader::finishInPlace(int index, qsizetype markerAt) {
+    if (index < 0)
+        return;
+    m_complete[index] = true;
+    m_inPlace[index] = markerAt;
+}
+
+QVariant AmfReader::materialize(int index) {
+    // Each value is read again at most once, but a chain of them would nest the reads.
+    if (m_replay >= kMaxDepth)
+        fail(QStringLiteral("references nest deeper than %1 levels").arg(kMaxDepth));
+    const qsizetype back = m_pos;
+    m_pos = m_inPlace[index];
+    ++m_replay;
+    QVariant value = readValue(0);
+    --m_replay;
+    m_pos = back;
+    if (!m_replay)
+        m_replayTraits.clear();
+    m_objects[index] = value;
+    m_inPlace[index] = -1;
+    return value;
 }
 
 QVariant AmfReader::objectReference(quint32 header) {
@@ -124,6 +157,8 @@ QVariant AmfReader::objectReference(quint32 header) {
     if (!m_complete[index])
         fail(QStringLiteral("object reference %1 points into itself; cycles are not supported")
                  .arg(index));
+    if (m_inPlace[index] >= 0)
+        return materialize(int(index));
     return m_objects[index];
 }
 
@@ -243,16 +278,62 @@ const AmfReader::Traits& AmfReader::readTraits(quint32 header) {
         traits.names.append(readString());
         const PropertyDescription* p =
             traits.type ? traits.type->property(QStringView(traits.names.last())) : nullptr;
-        traits.members.append(p && p->isPersisted() ? p : nullptr);
+        traits.members.append(memberPlan(p && p->isPersisted() ? p : nullptr));
     }
-    m_traits.push_back(std::move(traits));
-    return m_traits.back();
+    std::deque<Traits>& table = m_replay ? m_replayTraits : m_traits;
+    table.push_back(std::move(traits));
+    return table.back();
+}
+
+AmfReader::MemberPlan AmfReader::memberPlan(const PropertyDescription* p) const {
+    MemberPlan m;
+    m.property = p;
+    if (!p)
+        return m;
+    switch (p->type.id()) {
+    case QMetaType::QString:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        m.plainType = p->type.id();
+        return m;
+    default:
+        break;
+    }
+    if (const TypeDescription* d = m_registry.find(p->type); d && !d->isQObject) {
+        m.record = d;
+    } else if (const TypeRegistry::ListOps* ops = m_registry.listOps(p->type)) {
+        if (const TypeDescription* e = m_registry.find(ops->elementType); e && !e->isQObject) {
+            m.list = ops;
+            m.element = e;
+        } else if (ops->elementType == QMetaType::fromType<QString>()) {
+            m.list = ops;
+            m.texts = ops;
+        }
+    }
+    return m;
 }
 
 template <typename Assign>
 void AmfReader::readMembers(const Traits& traits, int depth, Assign&& assign) {
     for (qsizetype i = 0; i < traits.names.size(); ++i)
-        assign(traits.members[i], traits.names[i], readValue(depth + 1));
+        assign(traits.names[i], readValue(depth + 1));
+    if (!traits.dynamic)
+        return;
+    for (;;) {
+        const QString name = readString();
+        if (name.isEmpty())
+            return;
+        assign(name, readValue(depth + 1));
+    }
+}
+
+void AmfReader::readMembersInto(const Traits& traits, int depth, void* target) {
+    for (qsizetype i = 0; i < traits.members.size(); ++i)
+        readMemberInto(traits.members[i], depth, target);
     if (!traits.dynamic)
         return;
     for (;;) {
@@ -260,7 +341,165 @@ void AmfReader::readMembers(const Traits& traits, int depth, Assign&& assign) {
         if (name.isEmpty())
             return;
         const PropertyDescription* p = traits.type ? traits.type->property(QStringView(name)) : nullptr;
-        assign(p && p->isPersisted() ? p : nullptr, name, readValue(depth + 1));
+        readMemberInto(memberPlan(p && p->isPersisted() ? p : nullptr), depth, target);
+    }
+}
+
+void AmfReader::readMemberInto(const MemberPlan& member, int depth, void* target) {
+    const PropertyDescription* p = member.property;
+    if (!p) {
+        readValue(depth + 1);
+        return;
+    }
+    // A value that does not fit its member leaves the default in place.
+    const quint8 marker = m_pos < m_data.size() ? quint8(m_data[m_pos]) : 0xFF;
+    if (member.plainType != QMetaType::UnknownType && readPlainInto(*p, member.plainType, target))
+        return;
+    if ((member.record && marker == amf::Object) || (member.list && marker == amf::Array)) {
+        ++m_pos;
+        ScratchValue value(p->type);
+        QVariant other;
+        const bool inPlace = member.record ? readRecordInto(*member.record, value.data(), depth + 1, other)
+                                           : readListInto(member, value.data(), depth + 1, other);
+        if (inPlace)
+            p->writeStored(target, value.data());
+        else if (other.isValid())
+            m_registry.restoreGadgetProperty(target, *p, other);
+        return;
+    }
+    m_registry.restoreGadgetProperty(target, *p, readValue(depth + 1));
+}
+
+bool AmfReader::readRecordInto(const TypeDescription& record, void* dst, int depth, QVariant& other) {
+    const qsizetype markerAt = m_pos - 1;
+    const quint32 header = readU29();
+    if (!(header & 1)) {
+        other = objectReference(header);
+        return false;
+    }
+    checkDepth(depth);
+    const Traits& traits = readTraits(header);
+    if (traits.type != &record) {
+        other = readObjectBody(traits, depth);
+        return false;
+    }
+    const int index = reserveObject();
+    readMembersInto(traits, depth, dst);
+    finishInPlace(index, markerAt);
+    return true;
+}
+
+bool AmfReader::readListInto(const MemberPlan& member, void* dst, int depth, QVariant& other) {
+    const qsizetype markerAt = m_pos - 1;
+    const quint32 header = readU29();
+    if (!(header & 1)) {
+        other = objectReference(header);
+        return false;
+    }
+    checkDepth(depth);
+    const quint32 count = readLength(header, "an array");
+    const int index = reserveObject();
+    QString key = readString();
+    if (!key.isEmpty()) {
+        // Names and values: no list of records takes that.
+        AmfArray array;
+        do {
+            QVariant value = readValue(depth + 1);
+            array.associative.append({std::move(key), std::move(value)});
+            key = readString();
+        } while (!key.isEmpty());
+        readLength(header, "an array");
+        for (quint32 i = 0; i < count; ++i)
+            array.dense.append(readValue(depth + 1));
+        other = QVariant::fromValue(array);
+        finishObject(index, other);
+        return false;
+    }
+    readLength(header, "an array");
+    const TypeRegistry::ListOps& ops = *member.list;
+    ops.reserve(dst, count);
+    bool fits = true;
+    for (quint32 i = 0; i < count; ++i) {
+        QVariant element;
+        if (member.texts && m_pos < m_data.size() && quint8(m_data[m_pos]) == amf::String) {
+            ++m_pos;
+            *static_cast<QString*>(ops.appendDefault(dst)) = readString();
+            continue;
+        }
+        if (member.element && m_pos < m_data.size() && quint8(m_data[m_pos]) == amf::Object) {
+            ++m_pos;
+            void* slot = ops.appendDefault(dst);
+            if (readRecordInto(*member.element, slot, depth + 1, element))
+                continue;
+            const QVariant converted = m_registry.convertTo(ops.elementType, element);
+            if (converted.isValid()) {
+                ops.elementType.destruct(slot);
+                ops.elementType.construct(slot, converted.constData());
+            } else {
+                fits = false;
+            }
+            continue;
+        }
+        element = readValue(depth + 1);
+        const QVariant converted = m_registry.convertTo(ops.elementType, element);
+        if (converted.isValid())
+            ops.append(dst, converted);
+        else
+            fits = false;
+    }
+    finishInPlace(index, markerAt);
+    return fits;  // one element that does not fit leaves the member as it was
+}
+
+bool AmfReader::readPlainInto(const PropertyDescription& p, int type, void* target) {
+    const quint8 marker = quint8(m_data[m_pos]);
+    switch (marker) {
+    case amf::String:
+        if (type != QMetaType::QString)
+            return false;
+        {
+            ++m_pos;
+            QString text = readString();
+            p.writeStored(target, &text);
+        }
+        return true;
+    case amf::True:
+    case amf::False:
+        if (type != QMetaType::Bool)
+            return false;
+        {
+            ++m_pos;
+            bool b = marker == amf::True;
+            p.writeStored(target, &b);
+        }
+        return true;
+    case amf::Integer: {
+        // The casts are the conversions a QVariant of the int read would make.
+        const qsizetype start = m_pos++;
+        const quint32 u = readU29();
+        const qint32 v = (u & 0x10000000) ? qint32(u) - (1 << 29) : qint32(u);
+        switch (type) {
+        case QMetaType::Int: { qint32 x = v; p.writeStored(target, &x); return true; }
+        case QMetaType::UInt: { quint32 x = quint32(v); p.writeStored(target, &x); return true; }
+        case QMetaType::LongLong: { qint64 x = v; p.writeStored(target, &x); return true; }
+        case QMetaType::ULongLong: { quint64 x = quint64(qint64(v)); p.writeStored(target, &x); return true; }
+        case QMetaType::Double: { double x = v; p.writeStored(target, &x); return true; }
+        default:
+            m_pos = start;
+            return false;
+        }
+    }
+    case amf::Double:
+        if (type != QMetaType::Double)
+            return false;
+        {
+            ++m_pos;
+            double d = readDoubleBits();
+            p.writeStored(target, &d);
+        }
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -269,29 +508,24 @@ QVariant AmfReader::readObject(int depth) {
     if (!(header & 1))
         return objectReference(header);
     checkDepth(depth);
-    const Traits& traits = readTraits(header);
+    return readObjectBody(readTraits(header), depth);
+}
+
+QVariant AmfReader::readObjectBody(const Traits& traits, int depth) {
     const int index = reserveObject();
     QVariant result;
     if (traits.type && !traits.type->isQObject) {
         result = m_registry.createGadget(*traits.type);
-        void* gadget = result.data();
-        readMembers(traits, depth, [&](const PropertyDescription* p, const QString&, const QVariant& v) {
-            // A value that does not fit its member leaves the default in place.
-            if (p)
-                m_registry.restoreGadgetProperty(gadget, *p, v);
-        });
+        readMembersInto(traits, depth, result.data());
     } else if (traits.type) {
         std::shared_ptr<QObject> object = m_registry.createObject(*traits.type);
         if (!object)
             fail(QStringLiteral("cannot make an instance of %1").arg(traits.type->fullName));
-        readMembers(traits, depth, [&](const PropertyDescription* p, const QString&, const QVariant& v) {
-            if (p)
-                m_registry.restoreProperty(object.get(), *p, v);
-        });
+        readMembersInto(traits, depth, static_cast<void*>(object.get()));
         result = QVariant::fromValue(std::move(object));
     } else {
         QVariantMap map;
-        readMembers(traits, depth, [&](const PropertyDescription*, const QString& name, const QVariant& v) {
+        readMembers(traits, depth, [&](const QString& name, const QVariant& v) {
             // Only a sealed member can have the empty name; no map key can stand for it in AMF.
             if (!name.isEmpty())
                 map.insert(name, v);

@@ -37,12 +37,21 @@ private:
     struct Failure {
         QString message;
     };
+    // How a member's value can be read straight into the member, without a QVariant.
+    struct MemberPlan {
+        const PropertyDescription* property = nullptr;  // nullptr when the class does not set it
+        const TypeDescription* record = nullptr;        // a registered record type
+        const TypeRegistry::ListOps* list = nullptr;    // a list of registered records
+        const TypeDescription* element = nullptr;       // ... of this type
+        const TypeRegistry::ListOps* texts = nullptr;   // a list of texts
+        int plainType = QMetaType::UnknownType;         // the id of a text, number or Boolean
+    };
     struct Traits {
         QString className;
         QList<QString> names;
         bool dynamic = false;
         const TypeDescription* type = nullptr;
-        QList<const PropertyDescription*> members;  // per sealed name; nullptr when not set
+        QList<MemberPlan> members;  // per sealed name
     };
 
     QVariant readValue(int depth);
@@ -56,11 +65,27 @@ private:
     QVariant readArray(int depth);
     QVariant readObject(int depth);
     QVariant readByteArray(quint32 header);
+    QVariant readObjectBody(const Traits& traits, int depth);
     const Traits& readTraits(quint32 header);
+    MemberPlan memberPlan(const PropertyDescription* p) const;
     int reserveObject();
     void finishObject(int index, const QVariant& value);
+    void finishInPlace(int index, qsizetype markerAt);
+    QVariant materialize(int index);
     template <typename Assign>
     void readMembers(const Traits& traits, int depth, Assign&& assign);
+    // Reads the members of a typed object into target (a gadget's address or a QObject).
+    void readMembersInto(const Traits& traits, int depth, void* target);
+    void readMemberInto(const MemberPlan& member, int depth, void* target);
+    // Reads an object (its marker read) into dst, a value of the record's type, when it is one of
+    // that class; returns false with the value as read otherwise.
+    bool readRecordInto(const TypeDescription& record, void* dst, int depth, QVariant& other);
+    // Reads a dense list of records or texts (its marker read) into dst; false when it does not
+    // fit.
+    bool readListInto(const MemberPlan& member, void* dst, int depth, QVariant& other);
+    // Reads a text, number or Boolean straight into a member of such a type, where its marker
+    // says it is one that needs no conversion but a cast; false (nothing read) otherwise.
+    bool readPlainInto(const PropertyDescription& p, int type, void* target);
     void checkDepth(int depth);
     [[noreturn]] void fail(const QString& message);
 
@@ -71,7 +96,12 @@ private:
     QList<QString> m_strings;
     QList<QVariant> m_objects;
     QList<bool> m_complete;
+    // Records and lists read straight into their members have no value in m_objects: the offset
+    // of their marker is kept instead, and a reference to one reads it again from there.
+    QList<qsizetype> m_inPlace;
+    int m_replay = 0;  // > 0 while such a value is read again: the tables then stay as they are
     std::deque<Traits> m_traits;  // stable references while nested objects add more
+    std::deque<Traits> m_replayTraits;
 };
 
 }  // namespace platform

@@ -136,6 +136,13 @@ QMetaType TypeRegistry::listElementType(QMetaType listType) const {
     return it == m_lists.cend() ? QMetaType() : it->elementType;
 }
 
+const TypeRegistry::ListOps* TypeRegistry::listOps(QMetaType listType) const {
+    if (!listType.isValid())
+        return nullptr;
+    auto it = m_lists.constFind(listType.id());
+    return it == m_lists.cend() ? nullptr : &*it;
+}
+
 QVariantList TypeRegistry::listToVariantList(const QVariant& list) const {
     if (list.metaType() == QMetaType::fromType<QVariantList>())
         return list.toList();
@@ -281,14 +288,13 @@ bool TypeRegistry::writeConverted(const PropertyDescription& p, const QVariant& 
                                   Write write) const {
     if (!p.writable)
         return false;
+    // A property write only reads the value it is given (it copies it in).
     if (value.metaType() == p.type) {
-        QVariant copy = value;
-        write(copy.data());
+        write(const_cast<void*>(value.constData()));
         return true;
     }
     if (p.type == QMetaType::fromType<QVariant>()) {
-        QVariant copy = value;
-        write(&copy);
+        write(const_cast<QVariant*>(&value));
         return true;
     }
     QVariant converted = convertTo(p.type, value);

@@ -116,7 +116,7 @@ public:
     // The value converted to the declared type as writeProperty does; invalid when it cannot be.
     QVariant convertTo(QMetaType type, const QVariant& value) const;
 
-private:
+    // Direct access to the values of a known list type, for decoders that fill lists in place.
     struct ListOps {
         QMetaType elementType;
         qsizetype (*size)(const void* list) = nullptr;
@@ -124,7 +124,14 @@ private:
         // Appends value, which must be of the element type.
         void (*append)(void* list, const QVariant& value) = nullptr;
         void (*reserve)(void* list, qsizetype n) = nullptr;
+        // Appends a default element and returns its address, valid until the list changes again.
+        void* (*appendDefault)(void* list) = nullptr;
+        const void* (*elementAt)(const void* list, qsizetype index) = nullptr;
     };
+    // nullptr for any type that is not a known list type.
+    const ListOps* listOps(QMetaType listType) const;
+
+private:
     struct PointerOps {
         std::shared_ptr<QObject> (*toObject)(const void* pointer) = nullptr;
         QVariant (*fromObject)(const std::shared_ptr<QObject>& object) = nullptr;
@@ -164,6 +171,10 @@ TypeRegistry::ListOps TypeRegistry::listOpsFor() {
         static_cast<QList<T>*>(list)->append(*static_cast<const T*>(value.constData()));
     };
     ops.reserve = [](void* list, qsizetype n) { static_cast<QList<T>*>(list)->reserve(n); };
+    ops.appendDefault = [](void* list) -> void* { return &static_cast<QList<T>*>(list)->emplaceBack(); };
+    ops.elementAt = [](const void* list, qsizetype i) -> const void* {
+        return &static_cast<const QList<T>*>(list)->at(i);
+    };
     return ops;
 }
 

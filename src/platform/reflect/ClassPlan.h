@@ -9,6 +9,9 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <algorithm>
+#include <memory>
+
 class QObject;
 
 namespace platform {
@@ -90,6 +93,35 @@ private:
     bool m_isQObject;
     QList<PropertyDescription> m_properties;
     QList<int> m_sortedByName;
+};
+
+// A default-made value of a type, on the stack when it is small enough (most records are): what
+// decoders fill before they hand a nested record or list to its property.
+class ScratchValue {
+public:
+    explicit ScratchValue(QMetaType type) : m_type(type) {
+        const size_t size = size_t(type.sizeOf());
+        const size_t align = std::max<size_t>(size_t(type.alignOf()), 1);
+        if (size > sizeof m_inline || align > alignof(std::max_align_t)) {
+            m_heap = std::make_unique<char[]>(size + align);
+            const auto at = reinterpret_cast<quintptr>(m_heap.get());
+            m_data = m_heap.get() + (align - at % align) % align;
+        } else {
+            m_data = m_inline;
+        }
+        type.construct(m_data);
+    }
+    ~ScratchValue() { m_type.destruct(m_data); }
+    ScratchValue(const ScratchValue&) = delete;
+    ScratchValue& operator=(const ScratchValue&) = delete;
+
+    void* data() { return m_data; }
+
+private:
+    QMetaType m_type;
+    alignas(std::max_align_t) char m_inline[512];
+    std::unique_ptr<char[]> m_heap;
+    void* m_data;
 };
 
 } // namespace platform

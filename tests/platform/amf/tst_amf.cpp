@@ -303,6 +303,46 @@ private slots:
         QCOMPARE(as<Side>(decode(encode(QVariant::fromValue(side)))).text, text);
     }
 
+    // Records read straight into their members can still be referenced later in the stream, as
+    // another writer may do: the reference gives the same record. Object table of [card, ref]:
+    // 0 the list, 1 the card, 2 its question, 3 the question's examples, 4 its meta, 5 the list
+    // of sides, 6 the first side.
+    void laterReferencesToRecordsReadInPlace_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("a member record") << 2 << QVariant::fromValue(sampleCard().question);
+        QTest::newRow("a list of texts") << 3 << QVariant(QVariantList{"mój dom", "w domu"});
+        QTest::newRow("a nested member record") << 4 << QVariant::fromValue(sampleCard().question.meta);
+        QTest::newRow("a list of records") << 5 << QVariant(QVariantList{QVariant::fromValue(sampleCard().sides[0]),
+                                                                          QVariant::fromValue(sampleCard().sides[1])});
+        QTest::newRow("a record in a list") << 6 << QVariant::fromValue(sampleCard().sides[0]);
+    }
+    void laterReferencesToRecordsReadInPlace() {
+        QFETCH(int, index);
+        QFETCH(QVariant, expected);
+        QByteArray bytes = encode(QVariantList{QVariant::fromValue(sampleCard()), 0});
+        QVERIFY(bytes.endsWith(hex("04 00")));
+        bytes.chop(2);
+        bytes += char(amf::Object);
+        bytes += char(index << 1);
+        const QVariantList back = decode(bytes).toList();
+        QCOMPARE(back.size(), 2);
+        QCOMPARE(as<Card>(back[0]), sampleCard());
+        QCOMPARE(back[1], expected);
+        // Read twice, the same: the first reference keeps what it read.
+        bytes.chop(2);
+        QCOMPARE(bytes[1], char(0x05));
+        bytes[1] = char(0x07);  // three elements now
+        bytes += char(amf::Object);
+        bytes += char(index << 1);
+        bytes += char(amf::Object);
+        bytes += char(index << 1);
+        const QVariantList twice = decode(bytes).toList();
+        QCOMPARE(twice.size(), 3);
+        QCOMPARE(twice[1], expected);
+        QCOMPARE(twice[2], expected);
+    }
+
     void objectCreatedWithConstructorDefaults() {
         // Members absent from the stream keep what the constructor gave them.
         const QVariant back = decode(hex("0A 13 0F 43 6F 6D 6D 61 6E 64 09 6E 61 6D 65 06 03 78"));

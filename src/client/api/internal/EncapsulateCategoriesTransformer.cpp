@@ -1,5 +1,7 @@
 #include "client/api/internal/EncapsulateCategoriesTransformer.h"
 
+#include "client/utils/json/JsonTree.h"
+
 namespace client {
 
 QByteArray EncapsulateCategoriesTransformer::transform(const QByteArray& text) const {
@@ -14,6 +16,12 @@ QByteArray EncapsulateCategoriesTransformer::transform(const QByteArray& text) c
     out += marked ? QByteArrayView(text).sliced(bom.size()) : QByteArrayView(text);
     out += '}';
     return out;
+}
+
+void EncapsulateCategoriesTransformer::transformParsed(JsonTree& reply) const {
+    JsonNode* wrapper = reply.makeObject();
+    wrapper->insert(reply, "categories", reply.root());
+    reply.setRoot(wrapper);
 }
 
 } // namespace client

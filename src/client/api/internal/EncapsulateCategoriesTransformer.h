@@ -9,6 +9,8 @@ namespace client {
 class EncapsulateCategoriesTransformer : public ITransformer {
 public:
     QByteArray transform(const QByteArray& text) const override;
+    bool transformsTree() const override { return true; }
+    void transformParsed(JsonTree& reply) const override;
 };
 
 } // namespace client

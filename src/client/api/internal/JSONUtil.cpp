@@ -1,6 +1,7 @@
 #include "client/api/internal/JSONUtil.h"
 
 #include "client/api/internal/IReviver.h"
+#include "client/api/internal/ITransformer.h"
 #include "client/utils/json/JsonDecodeError.h"
 #include "platform/store/Compression.h"
 
@@ -75,8 +76,16 @@ QByteArray JSONUtil::decodeGzip(const QByteArray& body) {
     return std::move(unpacked).value();
 }
 
-JsonTree JSONUtil::parse(const QByteArray& text, const IReviver* reviver) {
-    JsonTree tree = JsonTree::parse(text);
+JsonTree JSONUtil::parse(const QByteArray& text, const IReviver* reviver, const ITransformer* transformer) {
+    const bool onTree = transformer && transformer->transformsTree();
+    if (!onTree) {
+        JsonTree tree = JsonTree::parse(transformer ? transformer->transform(text) : text);
+        if (reviver)
+            reviver->revive(tree);
+        return tree;
+    }
+    JsonTree tree = JsonTree::parse(text, transformer->keyRenames());
+    transformer->transformParsed(tree);
     if (reviver)
         reviver->revive(tree);
     return tree;

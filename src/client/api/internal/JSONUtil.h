@@ -13,6 +13,7 @@
 namespace client {
 
 class IReviver;
+class ITransformer;
 
 // The transformers and revivers that the call classes share, and the first steps of reading a
 // JSON reply. Errors raise JsonDecodeError.
@@ -45,9 +46,11 @@ public:
     // (RFC 1952); any other body is returned as it is. A body that does not unpack raises.
     static QByteArray decodeGzip(const QByteArray& body);
 
-    // Parses the text (UTF-8; a leading byte-order mark is skipped) and runs the reviver, when
-    // there is one, over the parsed value.
-    static JsonTree parse(const QByteArray& text, const IReviver* reviver = nullptr);
+    // Parses the text (UTF-8; a leading byte-order mark is skipped) and runs the transformer and
+    // then the reviver, when there are, over the parsed value. A transformer that only has the
+    // text form rewrites the text first.
+    static JsonTree parse(const QByteArray& text, const IReviver* reviver = nullptr,
+                          const ITransformer* transformer = nullptr);
 };
 
 } // namespace client

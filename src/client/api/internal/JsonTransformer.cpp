@@ -14,11 +14,16 @@ QByteArray jsonKey(const QString& name) {
 
 JsonTransformer::JsonTransformer(const QList<std::pair<QString, QString>>& renames,
                                  const QList<std::shared_ptr<const JsonTransformer>>& parents) {
-    for (const auto& parent : parents)
-        if (parent)
+    for (const auto& parent : parents) {
+        if (parent) {
             m_patterns += parent->patterns();
-    for (const auto& [property, wireKey] : renames)
+            m_keys += parent->m_keys;
+        }
+    }
+    for (const auto& [property, wireKey] : renames) {
         m_patterns.append({jsonKey(wireKey), jsonKey(property)});
+        m_keys.append({wireKey.toUtf8(), property.toUtf8()});
+    }
 }
 
 QByteArray JsonTransformer::transform(const QByteArray& text) const {

@@ -29,11 +29,17 @@ public:
 
     // Applies the patterns in their order, each over the whole text.
     QByteArray transform(const QByteArray& text) const override;
+    // The same renames made on the keys of every object while a reply is parsed (texts are left
+    // as they are), in the same order.
+    bool transformsTree() const override { return true; }
+    QList<std::pair<QByteArray, QByteArray>> keyRenames() const override { return m_keys; }
 
     const QList<Pattern>& patterns() const { return m_patterns; }
 
 private:
     QList<Pattern> m_patterns;
+    QList<std::pair<QByteArray, QByteArray>> m_keys;  // wire key -> property name, as the patterns
+
 };
 
 } // namespace client

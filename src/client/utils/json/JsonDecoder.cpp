@@ -13,6 +13,8 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -71,18 +73,27 @@ struct TypePlan {
     QString name;                  // for messages: the registry's full name or the meta type's
     std::vector<FieldPlan> fields;  // records: sorted by name
     QMetaType elementType;         // lists
+    TypeRegistry::ListOps listOps;  // lists: filled in place
     mutable const TypePlan* element = nullptr;
     mutable bool listTypeKnown = false;
     mutable QMetaType listType;  // the list of this type, for bare list replies
 
+    // The fields by the length of their name (the last bucket takes the longer ones): a key is
+    // compared with the few fields of its length only.
+    static constexpr qsizetype kLengths = 32;
+    std::array<std::vector<const FieldPlan*>, kLengths + 1> byLength;
+
     const FieldPlan* field(QByteArrayView key) const {
-        auto it = std::lower_bound(fields.begin(), fields.end(), key,
-                                   [](const FieldPlan& f, QByteArrayView k) {
-                                       return QByteArrayView(f.name).compare(k) < 0;
-                                   });
-        if (it == fields.end() || QByteArrayView(it->name) != key)
-            return nullptr;
-        return &*it;
+        for (const FieldPlan* f : byLength[std::min(key.size(), kLengths)])
+            if (f->name.size() == key.size() && sameBytes(f->name.constData(), key.data(), size_t(key.size())))
+                return f;
+        return nullptr;
+    }
+    void index() {
+        for (auto& bucket : byLength)
+            bucket.clear();
+        for (const FieldPlan& f : fields)
+            byLength[std::min(f.name.size(), kLengths)].push_back(&f);
     }
 };
 
@@ -124,6 +135,7 @@ public:
             return *known;
         TypePlan plan = build(type);  // may raise; nothing is kept then
         TypePlan& kept = m_plans.emplace_back(std::move(plan));
+        kept.index();
         m_byType.insert(key, &kept);
         return kept;
     }
@@ -163,6 +175,7 @@ private:
         plan.name = type.isValid() ? QString::fromLatin1(type.name()) : QStringLiteral("QVariant");
         if (plan.kind == Kind::List) {
             plan.elementType = registry.listElementType(type);
+            plan.listOps = *registry.listOps(type);
         } else if (plan.kind == Kind::Record) {
             const platform::TypeDescription* d = registry.find(type);
             if (!d)
@@ -189,7 +202,7 @@ private:
             }
             plan.fields = std::move(unique);
         }
-        return plan;
+        return plan;  // indexed where it is kept
     }
 
     std::deque<TypePlan> m_plans;  // stable addresses
@@ -309,7 +322,7 @@ private:
     // Writes the value, decoded as plan.type, into dst, which holds a value of that type.
     void decodeInto(const TypePlan& plan, JsonNode* v, void* dst, const Where& where) {
         switch (plan.kind) {
-        case Kind::String: *static_cast<QString*>(dst) = textOf(v); return;
+        case Kind::String: *static_cast<QString*>(dst) = text(v); return;
         case Kind::Bool: *static_cast<bool*>(dst) = boolOf(v); return;
         case Kind::Int32: *static_cast<qint32*>(dst) = jsonconv::toInt32(numberOf(v)); return;
         case Kind::UInt32: *static_cast<quint32*>(dst) = jsonconv::toUint32(numberOf(v)); return;
@@ -326,11 +339,7 @@ private:
             return;  // null: the record as its constructor made it
         case Kind::List:
             if (v->isArray()) {
-                const QVariant list = listOf(m_plans.elementPlan(plan), plan.type, v, where);
-                if (!list.isValid())
-                    mismatch(plan, v, where);
-                plan.type.destruct(dst);
-                plan.type.construct(dst, list.constData());
+                fillList(plan, v, dst, where);
                 v->clear();  // the elements now live in the new list
             } else if (!v->isNull()) {
                 mismatch(plan, v, where);
@@ -369,6 +378,11 @@ private:
     // The elements decoded one by one into a new list of listType (a QVariantList when the list
     // type is not known).
     QVariant listOf(const TypePlan& element, QMetaType listType, JsonNode* v, const Where& where) {
+        if (listType.isValid()) {
+            QVariant list(listType);
+            fillList(m_plans.get(listType), v, list.data(), where);
+            return list;
+        }
         QVariantList items;
         items.reserve(v->size());
         for (JsonNode* e : v->elements()) {
@@ -376,9 +390,15 @@ private:
             decodeInto(element, e, item.data(), where);
             items.append(std::move(item));
         }
-        if (!listType.isValid())
-            return items;
-        return TypeRegistry::instance().listFromVariantList(listType, items);
+        return items;
+    }
+
+    // Appends the decoded elements to the list at dst, each decoded in its place.
+    void fillList(const TypePlan& plan, JsonNode* v, void* dst, const Where& where) {
+        const TypePlan& element = m_plans.elementPlan(plan);
+        plan.listOps.reserve(dst, plan.listOps.size(dst) + v->size());
+        for (JsonNode* e : v->elements())
+            decodeInto(element, e, plan.listOps.appendDefault(dst), where);
     }
 
     // Assigned keys leave the object; the keys that no property took stay.
@@ -405,7 +425,7 @@ private:
         // Plain values go straight to the property; the rest is decoded into a value first.
         switch (plan.kind) {
         case Kind::String: {
-            QString s = textOf(v);
+            QString s = text(v);
             write(f, gadget, &s);
             return;
         }
@@ -430,7 +450,7 @@ private:
             return;
         }
         default: {
-            QVariant value(plan.type);
+            platform::ScratchValue value(plan.type);
             decodeInto(plan, v, value.data(), where);
             write(f, gadget, value.data());
             return;
@@ -441,6 +461,30 @@ private:
     // value points to a value of the property's type.
     static void write(const FieldPlan& f, void* gadget, void* value) { f.description->write(gadget, value); }
 
+    // Short texts repeat across the records of a reply (languages, names, labels): a small cache
+    // of the last ones converted lets them share one QString.
+    QString text(const JsonNode* v) {
+        const QByteArrayView bytes = v->utf8();
+        if (!v->isString() || bytes.isEmpty() || bytes.size() > kSharedTextBytes)
+            return textOf(v);
+        const size_t slot = (size_t(bytes.size()) * 31 + uchar(bytes.front()) * 7 + uchar(bytes.back()) * 131 +
+                             uchar(bytes[bytes.size() / 2])) % kSharedTexts;
+        SharedText& shared = m_texts[slot];
+        if (shared.bytes.size() != bytes.size() ||
+            !sameBytes(shared.bytes.data(), bytes.data(), size_t(bytes.size()))) {
+            shared.bytes = bytes;
+            shared.text = v->toString();
+        }
+        return shared.text;
+    }
+
+    static constexpr qsizetype kSharedTextBytes = 32;
+    static constexpr size_t kSharedTexts = 257;
+    struct SharedText {
+        QByteArrayView bytes;  // in the tree being decoded
+        QString text;
+    };
+    std::vector<SharedText> m_texts = std::vector<SharedText>(kSharedTexts);
     bool m_strict;
     Plans& m_plans;
 };

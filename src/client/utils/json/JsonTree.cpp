@@ -3,6 +3,8 @@
 #include "client/utils/json/JsonDecodeError.h"
 #include "platform/text/Utf8.h"
 
+#include <simdjson.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,24 +22,57 @@
 
 namespace client {
 
-// Bump allocation for the nodes and their member and element arrays: a reply makes tens of
-// thousands of them, all dropped together with the tree. Nothing in it needs a destructor.
+namespace {
+
+// Big chunks are kept for the next tree: a reply's tree takes megabytes, and fresh memory of that
+// size costs more to map than the tree costs to build. Only the event thread reads replies.
+struct Chunk {
+    std::unique_ptr<char[]> memory;
+    size_t size = 0;
+};
+constexpr size_t kKeptChunkSize = 256 * 1024;
+constexpr size_t kKeptChunks = 2;
+
+std::vector<Chunk>& keptChunks() {
+    static std::vector<Chunk> kept;
+    return kept;
+}
+
+} // namespace
+
+// Bump allocation for the nodes, their member and element arrays and their texts: a reply makes
+// tens of thousands of them, all dropped together with the tree. Nothing in it needs a destructor.
 struct JsonTree::Arena {
-    QByteArray text;  // the parsed text; strings point into it
-    std::vector<std::unique_ptr<char[]>> chunks;
+    std::vector<Chunk> chunks;
     char* next = nullptr;
     size_t left = 0;
     size_t chunkSize = 16 * 1024;
 
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena() {
+        std::vector<Chunk>& kept = keptChunks();
+        for (Chunk& c : chunks) {
+            if (c.size < kKeptChunkSize)
+                continue;
+            if (kept.size() < kKeptChunks) {
+                kept.push_back(std::move(c));
+            } else {
+                auto smallest = std::min_element(kept.begin(), kept.end(),
+                                                 [](const Chunk& a, const Chunk& b) { return a.size < b.size; });
+                if (smallest->size < c.size)
+                    *smallest = std::move(c);
+            }
+        }
+    }
+
+    // align is a power of two.
     void* allocate(size_t size, size_t align = alignof(std::max_align_t)) {
-        size_t pad = (align - reinterpret_cast<uintptr_t>(next) % align) % align;
+        size_t pad = size_t(-reinterpret_cast<uintptr_t>(next)) & (align - 1);
         if (pad + size > left) {
-            const size_t n = std::max(chunkSize, size + align);
-            chunkSize = std::min<size_t>(chunkSize * 2, 8 * 1024 * 1024);
-            chunks.emplace_back(new char[n]);
-            next = chunks.back().get();
-            left = n;
-            pad = (align - reinterpret_cast<uintptr_t>(next) % align) % align;
+            grow(size + align);
+            pad = size_t(-reinterpret_cast<uintptr_t>(next)) & (align - 1);
         }
         void* p = next + pad;
         next += pad + size;
@@ -49,409 +84,169 @@ struct JsonTree::Arena {
         return static_cast<T*>(allocate(sizeof(T) * std::max<size_t>(n, 1), alignof(T)));
     }
     JsonNode* node(JsonNode::Type type);
-};
-
-// ---- reading ----------------------------------------------------------------------------------
-
-class JsonReader {
-public:
-    JsonReader(JsonTree::Arena& arena, char* begin, char* end)
-        : m_arena(arena), m_begin(begin), m_p(begin), m_end(end) {}
-
-    JsonNode* readDocument() {
-        skipSpace();
-        JsonNode* root = readValue();
-        skipSpace();
-        if (m_p != m_end)
-            fail("text after the value");
-        return root;
-    }
 
 private:
-    static constexpr int kMaxDepth = 512;
-
-    [[noreturn]] void fail(const char* reason) const {
-        throw JsonDecodeError(QStringLiteral("Invalid JSON at offset %1: %2")
-                                  .arg(m_p - m_begin)
-                                  .arg(QLatin1StringView(reason)));
-    }
-
-    // The text is NUL-terminated (QByteArray), so reading *m_p at the end is safe and matches
-    // no token.
-    void skipSpace() {
-        while (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')
-            ++m_p;
-    }
-
-    JsonNode* readValue() {
-        switch (*m_p) {
-        case '{':
-            return readObject();
-        case '[':
-            return readArray();
-        case '"': {
-            ++m_p;
-            JsonNode* n = m_arena.node(JsonNode::Type::String);
-            readString(n->m_chars, n->m_size, n->m_ascii);
-            return n;
-        }
-        case 't':
-            return literal("true", 4, JsonNode::Type::Bool, true);
-        case 'f':
-            return literal("false", 5, JsonNode::Type::Bool, false);
-        case 'n':
-            return literal("null", 4, JsonNode::Type::Null, false);
-        default:
-            if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9'))
-                return readNumber();
-            fail(m_p == m_end ? "unexpected end" : "unexpected character");
-        }
-    }
-
-    JsonNode* literal(const char* word, size_t size, JsonNode::Type type, bool value) {
-        if (size_t(m_end - m_p) < size || std::memcmp(m_p, word, size) != 0)
-            fail("unexpected character");
-        m_p += size;
-        JsonNode* n = m_arena.node(type);
-        n->m_bool = value;
-        return n;
-    }
-
-    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-    JsonNode* readNumber() {
-        const char* start = m_p;
-        if (*m_p == '-')
-            ++m_p;
-        if (*m_p == '0') {
-            ++m_p;
-        } else if (isDigit(*m_p)) {
-            while (isDigit(*m_p))
-                ++m_p;
+    void grow(size_t atLeast) {
+        const size_t wanted = std::max(chunkSize, atLeast);
+        chunkSize = std::min<size_t>(chunkSize * 2, 8 * 1024 * 1024);
+        std::vector<Chunk>& kept = keptChunks();
+        // The smallest kept chunk that is large enough.
+        auto best = kept.end();
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            if (it->size >= wanted && (best == kept.end() || it->size < best->size))
+                best = it;
+        if (best != kept.end()) {
+            chunks.push_back(std::move(*best));
+            kept.erase(best);
         } else {
-            fail("malformed number");
+            chunks.push_back({std::unique_ptr<char[]>(new char[wanted]), wanted});
         }
-        bool integral = true;
-        if (*m_p == '.') {
-            ++m_p;
-            if (!isDigit(*m_p))
-                fail("malformed number");
-            while (isDigit(*m_p))
-                ++m_p;
-            integral = false;
-        }
-        if (*m_p == 'e' || *m_p == 'E') {
-            ++m_p;
-            if (*m_p == '+' || *m_p == '-')
-                ++m_p;
-            if (!isDigit(*m_p))
-                fail("malformed number");
-            while (isDigit(*m_p))
-                ++m_p;
-            integral = false;
-        }
-        JsonNode* n = m_arena.node(JsonNode::Type::Number);
-        const bool negative = *start == '-';
-        const char* digits = start + (negative ? 1 : 0);
-        if (integral && m_p - digits <= 15) {
-            qint64 v = 0;
-            for (const char* d = digits; d < m_p; ++d)
-                v = v * 10 + (*d - '0');
-            n->m_number = negative ? -double(v) : double(v);
-            if (negative && v == 0)
-                n->m_number = -0.0;
-        } else {
-            double v = 0;
-            const auto [ptr, ec] = std::from_chars(start, m_p, v);
-            if (ec == std::errc::result_out_of_range) {
-                // Too large overflows to an infinity, too small underflows to zero, as JSON
-                // readers usually do.
-                const char* e = start;
-                while (e < m_p && *e != 'e' && *e != 'E')
-                    ++e;
-                const bool tiny = e < m_p && e[1] == '-';
-                v = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-                if (negative)
-                    v = -v;
-            } else if (ec != std::errc() || ptr != m_p) {
-                fail("malformed number");
-            }
-            n->m_number = v;
-        }
-        return n;
+        next = chunks.back().memory.get();
+        left = chunks.back().size;
     }
-
-    // Whether any of the 8 bytes ends the fast scan of a string: '"', '\\', a control character
-    // or a byte of a multi-byte sequence.
-    static bool hasSpecialByte(quint64 w) {
-        constexpr quint64 ones = 0x0101010101010101ull;
-        constexpr quint64 high = 0x8080808080808080ull;
-        const quint64 quote = w ^ (ones * '"');
-        const quint64 slash = w ^ (ones * '\\');
-        const quint64 zeroQuote = (quote - ones) & ~quote;
-        const quint64 zeroSlash = (slash - ones) & ~slash;
-        const quint64 control = (w - ones * 0x20) & ~w;
-        return ((zeroQuote | zeroSlash | control) & high) || (w & high);
-    }
-
-    // Length of a valid UTF-8 sequence at p (lead byte >= 0x80), 0 when it is not valid.
-    size_t utf8Sequence(const unsigned char* p) const {
-        const auto cont = [&](size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
-            return reinterpret_cast<const char*>(p + i) < m_end && p[i] >= lo && p[i] <= hi;
-        };
-        const unsigned c = p[0];
-        if (c >= 0xC2 && c <= 0xDF)
-            return cont(1) ? 2 : 0;
-        if (c == 0xE0)
-            return cont(1, 0xA0) && cont(2) ? 3 : 0;
-        if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
-            return cont(1) && cont(2) ? 3 : 0;
-        if (c == 0xED)
-            return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
-        if (c == 0xF0)
-            return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
-        if (c >= 0xF1 && c <= 0xF3)
-            return cont(1) && cont(2) && cont(3) ? 4 : 0;
-        if (c == 0xF4)
-            return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
-        return 0;
-    }
-
-    int hexDigit(char c) const {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    unsigned readHex4() {
-        unsigned v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int d = hexDigit(m_p[i]);  // stops at the terminating NUL
-            if (d < 0)
-                fail("malformed \\u escape");
-            v = v * 16 + unsigned(d);
-        }
-        m_p += 4;
-        return v;
-    }
-
-    static char* putUtf8(char* out, unsigned cp) {
-        if (cp < 0x80) {
-            *out++ = char(cp);
-        } else if (cp < 0x800) {
-            *out++ = char(0xC0 | (cp >> 6));
-            *out++ = char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            *out++ = char(0xE0 | (cp >> 12));
-            *out++ = char(0x80 | ((cp >> 6) & 0x3F));
-            *out++ = char(0x80 | (cp & 0x3F));
-        } else {
-            *out++ = char(0xF0 | (cp >> 18));
-            *out++ = char(0x80 | ((cp >> 12) & 0x3F));
-            *out++ = char(0x80 | ((cp >> 6) & 0x3F));
-            *out++ = char(0x80 | (cp & 0x3F));
-        }
-        return out;
-    }
-
-    // Reads a string after its opening quote. Escapes are resolved in place: the resolved text is
-    // never longer than the written one.
-    void readString(const char*& chars, quint32& size, bool& ascii) {
-        char* start = m_p;
-        ascii = true;
-        for (;;) {
-            while (m_end - m_p >= 8) {
-                quint64 w;
-                std::memcpy(&w, m_p, 8);
-                if (hasSpecialByte(w))
-                    break;
-                m_p += 8;
-            }
-            const unsigned char c = static_cast<unsigned char>(*m_p);
-            if (m_p >= m_end)
-                fail("unterminated string");
-            if (c == '"') {
-                chars = start;
-                size = quint32(m_p - start);
-                ++m_p;
-                return;
-            }
-            if (c == '\\')
-                break;
-            if (c < 0x20)
-                fail("control character in string");
-            if (c >= 0x80) {
-                const size_t n = utf8Sequence(reinterpret_cast<const unsigned char*>(m_p));
-                if (!n)
-                    fail("invalid UTF-8 in string");
-                ascii = false;
-                m_p += n;
-            } else {
-                ++m_p;
-            }
-        }
-        char* out = m_p;
-        for (;;) {
-            if (m_p >= m_end)
-                fail("unterminated string");
-            const unsigned char c = static_cast<unsigned char>(*m_p);
-            if (c == '"') {
-                chars = start;
-                size = quint32(out - start);
-                ++m_p;
-                return;
-            }
-            if (c == '\\') {
-                ++m_p;
-                const char e = *m_p++;
-                switch (e) {
-                case '"': *out++ = '"'; break;
-                case '\\': *out++ = '\\'; break;
-                case '/': *out++ = '/'; break;
-                case 'b': *out++ = '\b'; break;
-                case 'f': *out++ = '\f'; break;
-                case 'n': *out++ = '\n'; break;
-                case 'r': *out++ = '\r'; break;
-                case 't': *out++ = '\t'; break;
-                case 'u': {
-                    unsigned cp = readHex4();
-                    if (cp >= 0xD800 && cp <= 0xDBFF && m_p[0] == '\\' && m_p[1] == 'u') {
-                        char* back = m_p;
-                        m_p += 2;
-                        const unsigned low = readHex4();
-                        if (low >= 0xDC00 && low <= 0xDFFF)
-                            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                        else
-                            m_p = back;  // a lone high surrogate; the next escape stands alone
-                    }
-                    if (cp >= 0xD800 && cp <= 0xDFFF)
-                        cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
-                    if (cp >= 0x80)
-                        ascii = false;
-                    out = putUtf8(out, cp);
-                    break;
-                }
-                default:
-                    --m_p;
-                    fail("malformed escape");
-                }
-            } else if (c < 0x20) {
-                fail("control character in string");
-            } else if (c >= 0x80) {
-                const size_t n = utf8Sequence(reinterpret_cast<const unsigned char*>(m_p));
-                if (!n)
-                    fail("invalid UTF-8 in string");
-                ascii = false;
-                std::memmove(out, m_p, n);
-                out += n;
-                m_p += n;
-            } else {
-                *out++ = *m_p++;
-            }
-        }
-    }
-
-    JsonNode* readArray() {
-        if (++m_depth > kMaxDepth)
-            fail("nesting too deep");
-        ++m_p;
-        JsonNode* n = m_arena.node(JsonNode::Type::Array);
-        skipSpace();
-        if (*m_p == ']') {
-            ++m_p;
-            --m_depth;
-            return n;
-        }
-        const size_t base = m_items.size();
-        for (;;) {
-            m_items.push_back(readValue());
-            skipSpace();
-            if (*m_p == ',') {
-                ++m_p;
-                skipSpace();
-                continue;
-            }
-            if (*m_p == ']') {
-                ++m_p;
-                break;
-            }
-            fail("expected ',' or ']'");
-        }
-        const size_t count = m_items.size() - base;
-        n->m_items = m_arena.allocateArray<JsonNode*>(count);
-        std::memcpy(n->m_items, m_items.data() + base, count * sizeof(JsonNode*));
-        n->m_size = n->m_capacity = quint32(count);
-        m_items.resize(base);
-        --m_depth;
-        return n;
-    }
-
-    JsonNode* readObject() {
-        if (++m_depth > kMaxDepth)
-            fail("nesting too deep");
-        ++m_p;
-        JsonNode* n = m_arena.node(JsonNode::Type::Object);
-        skipSpace();
-        if (*m_p == '}') {
-            ++m_p;
-            --m_depth;
-            return n;
-        }
-        const size_t base = m_members.size();
-        for (;;) {
-            if (*m_p != '"')
-                fail("expected a key");
-            ++m_p;
-            JsonNode::Member m;
-            bool ascii;
-            readString(m.keyData, m.keySize, ascii);
-            skipSpace();
-            if (*m_p != ':')
-                fail("expected ':'");
-            ++m_p;
-            skipSpace();
-            m.value = readValue();
-            m_members.push_back(m);
-            skipSpace();
-            if (*m_p == ',') {
-                ++m_p;
-                skipSpace();
-                continue;
-            }
-            if (*m_p == '}') {
-                ++m_p;
-                break;
-            }
-            fail("expected ',' or '}'");
-        }
-        const size_t count = m_members.size() - base;
-        n->m_members = m_arena.allocateArray<JsonNode::Member>(count);
-        std::memcpy(static_cast<void*>(n->m_members), m_members.data() + base,
-                    count * sizeof(JsonNode::Member));
-        n->m_size = n->m_capacity = quint32(count);
-        m_members.resize(base);
-        --m_depth;
-        return n;
-    }
-
-    JsonTree::Arena& m_arena;
-    const char* m_begin;
-    char* m_p;
-    const char* m_end;
-    int m_depth = 0;
-    std::vector<JsonNode::Member> m_members;  // members of the open objects
-    std::vector<JsonNode*> m_items;           // elements of the open arrays
 };
 
-JsonNode* JsonTree::Arena::node(JsonNode::Type type) {
+inline JsonNode* JsonTree::Arena::node(JsonNode::Type type) {
     auto* n = new (allocate(sizeof(JsonNode), alignof(JsonNode))) JsonNode();
     n->m_type = type;
     return n;
 }
+
+// ---- reading ----------------------------------------------------------------------------------
+
+namespace {
+
+// Deeper texts are refused; the records of a reply nest a handful of levels.
+constexpr size_t kMaxDepth = 512;
+
+// One parser for the process (only the event thread reads replies): its buffers grow to the
+// largest reply and are used again, which is where simdjson gets its speed.
+simdjson::dom::parser& sharedParser() {
+    static simdjson::dom::parser parser = [] {
+        simdjson::dom::parser p;
+        if (p.allocate(64 * 1024, kMaxDepth) != simdjson::SUCCESS)
+            throw std::bad_alloc();
+        return p;
+    }();
+    return parser;
+}
+
+[[noreturn]] void invalid(simdjson::error_code error) {
+    throw JsonDecodeError(QStringLiteral("Invalid JSON: %1").arg(QLatin1StringView(simdjson::error_message(error))));
+}
+
+bool allAscii(const char* p, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (uchar(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Copies simdjson's parsed document into nodes of the tree, keeping the order of object members.
+class JsonReader {
+public:
+    JsonReader(JsonTree::Arena& arena, const JsonTree::KeyRenames& renames) : m_arena(arena) {
+        for (const auto& [from, to] : renames)
+            m_renames.push_back({from, QByteArrayView(copy(std::string_view(to.constData(), size_t(to.size()))),
+                                                      to.size())});
+    }
+
+    JsonNode* build(simdjson::dom::element e) {
+        using simdjson::dom::element_type;
+        switch (e.type()) {
+        case element_type::ARRAY: {
+            const simdjson::dom::array array = e.get_array().value_unsafe();
+            JsonNode* n = m_arena.node(JsonNode::Type::Array);
+            const size_t count = array.size();
+            n->m_items = m_arena.allocateArray<JsonNode*>(count);
+            quint32 i = 0;
+            for (simdjson::dom::element child : array)
+                n->m_items[i++] = build(child);
+            n->m_size = n->m_capacity = i;
+            return n;
+        }
+        case element_type::OBJECT: {
+            const simdjson::dom::object object = e.get_object().value_unsafe();
+            JsonNode* n = m_arena.node(JsonNode::Type::Object);
+            const size_t count = object.size();
+            n->m_members = m_arena.allocateArray<JsonNode::Member>(count);
+            quint32 i = 0;
+            for (const simdjson::dom::key_value_pair member : object) {
+                JsonNode::Member& m = n->m_members[i++];
+                QByteArrayView key(member.key.data(), qsizetype(member.key.size()));
+                bool renamed = false;
+                for (const Rename& r : m_renames) {
+                    if (r.from.size() == key.size() && sameBytes(r.from.constData(), key.data(), size_t(key.size()))) {
+                        key = r.to;
+                        renamed = true;
+                    }
+                }
+                m.keyData = renamed ? key.data() : copy(member.key);
+                m.keySize = quint32(key.size());
+                m.value = build(member.value);
+            }
+            n->m_size = n->m_capacity = i;
+            return n;
+        }
+        case element_type::STRING: {
+            const std::string_view text = e.get_string().value_unsafe();
+            JsonNode* n = m_arena.node(JsonNode::Type::String);
+            n->m_chars = copy(text);
+            n->m_size = quint32(text.size());
+            n->m_ascii = allAscii(text.data(), text.size());
+            return n;
+        }
+        case element_type::INT64: {
+            JsonNode* n = m_arena.node(JsonNode::Type::Number);
+            n->m_number = double(e.get_int64().value_unsafe());
+            return n;
+        }
+        case element_type::UINT64: {
+            JsonNode* n = m_arena.node(JsonNode::Type::Number);
+            n->m_number = double(e.get_uint64().value_unsafe());
+            return n;
+        }
+        case element_type::DOUBLE: {
+            JsonNode* n = m_arena.node(JsonNode::Type::Number);
+            n->m_number = e.get_double().value_unsafe();
+            return n;
+        }
+        case element_type::BOOL: {
+            JsonNode* n = m_arena.node(JsonNode::Type::Bool);
+            n->m_bool = e.get_bool().value_unsafe();
+            return n;
+        }
+        case element_type::NULL_VALUE:
+            break;
+        }
+        return m_arena.node(JsonNode::Type::Null);
+    }
+
+private:
+    const char* copy(std::string_view text) {
+        char* out = m_arena.allocateArray<char>(text.size());
+        if (!text.empty())
+            std::memcpy(out, text.data(), text.size());
+        return out;
+    }
+
+    struct Rename {
+        QByteArray from;
+        QByteArrayView to;  // in the arena
+    };
+    JsonTree::Arena& m_arena;
+    std::vector<Rename> m_renames;
+};
+
 
 // ---- the tree ---------------------------------------------------------------------------------
 
@@ -467,21 +262,25 @@ JsonTree& JsonTree::operator=(JsonTree&& other) noexcept {
 
 JsonTree::~JsonTree() = default;
 
-JsonTree JsonTree::parse(QByteArray text) {
+JsonTree JsonTree::parse(QByteArray text, const KeyRenames& renames) {
     if (text.size() >= std::numeric_limits<qint32>::max())
         throw JsonDecodeError(QStringLiteral("Invalid JSON: the text is too long"));
+    qsizetype begin = 0;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        begin = 3;
+    const size_t size = size_t(text.size() - begin);
+    // simdjson reads a little past the end; give it room instead of a copy of the text.
+    if (text.capacity() - text.size() < qsizetype(simdjson::SIMDJSON_PADDING))
+        text.reserve(text.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+    simdjson::dom::element root;
+    if (const auto error = sharedParser().parse(text.constData() + begin, size, false).get(root))
+        invalid(error);
     JsonTree tree;
     Arena& arena = *tree.m_arena;
-    arena.text = std::move(text);
-    // The nodes of a typical reply take about three times its text; one chunk of about that size
-    // saves the doubling steps.
-    arena.chunkSize = std::clamp<size_t>(size_t(arena.text.size()) * 3, 16 * 1024, 8 * 1024 * 1024);
-    char* begin = arena.text.data();  // detaches: escapes are resolved in place
-    char* end = begin + arena.text.size();
-    if (end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0)
-        begin += 3;
-    JsonReader reader(arena, begin, end);
-    tree.m_root = reader.readDocument();
+    // Nodes, member arrays and texts of a typical reply take about twice its text; one chunk of
+    // about that size saves the doubling steps.
+    arena.chunkSize = std::clamp<size_t>(size * 2, 16 * 1024, 8 * 1024 * 1024);
+    tree.m_root = JsonReader(arena, renames).build(root);
     return tree;
 }
 
@@ -577,7 +376,7 @@ JsonNode* JsonNode::value(QByteArrayView key) const {
     // The last member of a key counts, as with JavaScript's reader.
     for (quint32 i = m_size; i-- > 0;) {
         const Member& m = m_members[i];
-        if (m.keySize == quint32(key.size()) && std::memcmp(m.keyData, key.data(), m.keySize) == 0)
+        if (m.keySize == quint32(key.size()) && sameBytes(m.keyData, key.data(), m.keySize))
             return m.value;
     }
     return nullptr;
@@ -587,7 +386,7 @@ void JsonNode::insert(JsonTree& tree, QByteArrayView key, JsonNode* value) {
     if (!isObject())
         return;
     const auto same = [&](const Member& m) {
-        return m.keySize == quint32(key.size()) && std::memcmp(m.keyData, key.data(), m.keySize) == 0;
+        return m.keySize == quint32(key.size()) && sameBytes(m.keyData, key.data(), m.keySize);
     };
     for (quint32 i = 0; i < m_size; ++i) {
         if (!same(m_members[i]))
@@ -621,7 +420,7 @@ JsonNode* JsonNode::take(QByteArrayView key) {
     quint32 out = 0;
     for (quint32 i = 0; i < m_size; ++i) {
         const Member& m = m_members[i];
-        if (m.keySize == quint32(key.size()) && std::memcmp(m.keyData, key.data(), m.keySize) == 0)
+        if (m.keySize == quint32(key.size()) && sameBytes(m.keyData, key.data(), m.keySize))
             taken = m.value;
         else
             m_members[out++] = m;

@@ -3,15 +3,34 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <cstring>
 #include <memory>
 #include <span>
+#include <utility>
 
 namespace client {
 
 class JsonTree;
+
+// Whether n bytes at a and b are the same: keys are short, and a call of memcmp costs more than
+// comparing them here.
+inline bool sameBytes(const char* a, const char* b, size_t n) {
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        quint64 x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; n; --n)
+        if (*a++ != *b++)
+            return false;
+    return true;
+}
 
 // One value of a parsed reply. Objects keep their members in the order of the text (Qt's reader
 // sorts them, and the picture maps of a reply mean something by their order), and values can be
@@ -114,9 +133,13 @@ public:
     JsonTree& operator=(const JsonTree&) = delete;
     ~JsonTree();
 
-    // Reads one JSON value (RFC 8259; any value at the top, a leading byte-order mark skipped).
-    // Throws JsonDecodeError with the reason and the byte offset when the text is not JSON.
-    static JsonTree parse(QByteArray text);
+    // Object keys renamed while a text is read: wire key -> new key, applied one after another.
+    using KeyRenames = QList<std::pair<QByteArray, QByteArray>>;
+
+    // Reads one JSON value (RFC 8259, UTF-8 validated; any value at the top, a leading byte-order
+    // mark skipped, nesting up to 512 levels). Throws JsonDecodeError with the reason when the
+    // text is not JSON.
+    static JsonTree parse(QByteArray text, const KeyRenames& renames = {});
     static JsonTree fromJsonValue(const QJsonValue& value);
 
     JsonNode* root() const { return m_root; }

@@ -2,11 +2,11 @@
 
 // What the JSON fuzz target checks on every input, and the tests on the inputs it found faults
 // with: bad input may only raise JsonDecodeError; whatever the reader accepts must write as JSON
-// text that reads back and writes to the very same text; the revivers and the typed decoder take
-// any accepted input without a crash.
+// text that reads back and writes to the very same text; the whole reply road (gzip, the key
+// renaming, parsing, the revivers and the typed decoder) takes any input without a crash.
 
-#include "client/api/internal/ReviveAnswers.h"
-#include "client/api/internal/ReviveImages.h"
+#include "client/api/internal/JSONUtil.h"
+#include "client/model/Tag.h"
 #include "client/model/ModelTypes.h"
 #include "client/model/Package.h"
 #include "client/model/ResultLists.h"
@@ -18,11 +18,14 @@
 
 namespace replyroad {
 
+// The road of a reply decoded as T, as the JSON responder takes it.
 template <typename T>
-void decodeAs(const QByteArray& bytes, const client::IReviver& reviver, bool strict) {
+void decodeAs(const QByteArray& body, const client::ITransformer* transformer, const client::IReviver* reviver,
+              bool strict) {
     try {
-        client::JsonTree tree = client::JsonTree::parse(bytes);
-        reviver.revive(tree);
+        client::JsonTree tree = client::JSONUtil::parse(client::JSONUtil::decodeGzip(body), reviver, transformer);
+        if (tree.root()->isObject())
+            tree.root()->insert(tree, "etag", tree.makeNull());
         client::JsonDecoder::decodeSync(QMetaType::fromType<T>(), tree, strict);
     } catch (const client::JsonDecodeError&) {
     }
@@ -44,10 +47,13 @@ inline QByteArray fault(const QByteArray& bytes) {
     } catch (const client::JsonDecodeError& e) {
         return "written text does not read: " + e.message().toUtf8() + " / " + text;
     }
-    decodeAs<client::SetWithDetails>(bytes, client::ReviveAnswers("flashcards"), false);
-    decodeAs<client::Flashcards>(bytes, client::ReviveAnswers("items"), true);
-    decodeAs<client::PackageWithDetails>(bytes, client::ReviveImages(), false);
-    decodeAs<client::Packages>(bytes, client::ReviveImages(), false);
+    using client::JSONUtil;
+    decodeAs<client::SetWithDetails>(bytes, JSONUtil::SET_WITH_DETAILS().get(), JSONUtil::ONE_ANSWER_SET().get(), false);
+    decodeAs<client::Flashcards>(bytes, JSONUtil::NEW_TRANSFORMER().get(), JSONUtil::ONE_ANSWER_FLASHCARDS().get(), true);
+    decodeAs<client::PackageWithDetails>(bytes, JSONUtil::PRIVATE_FILTER().get(), JSONUtil::PACKAGE_IMAGES().get(),
+                                         false);
+    decodeAs<client::Packages>(bytes, nullptr, JSONUtil::PACKAGE_IMAGES().get(), false);
+    decodeAs<client::Categories>(bytes, JSONUtil::CATEGORIES().get(), nullptr, false);
     return {};
 }
 

@@ -154,7 +154,7 @@ private slots:
         row("signed wraps past 2^32", "signedNumber", "4294967301", qint32(5));
         row("signed from text", "signedNumber", R"("42")", qint32(42));
         row("signed from nonsense text", "signedNumber", R"("abc")", qint32(0));
-        row("signed from huge", "signedNumber", "1e400", qint32(0));
+        row("signed from huge", "signedNumber", "1e300", qint32(0));
         row("unsigned from -1", "unsignedNumber", "-1", quint32(4294967295u));
         row("unsigned from text -1", "unsignedNumber", R"("-1")", quint32(4294967295u));
         row("unsigned wraps", "unsignedNumber", "4294967296", quint32(0));

@@ -61,11 +61,9 @@ private slots:
         QCOMPARE(int(JsonTree::parse(text).root()->type()), type);
     }
 
-    void loneSurrogateEscapesBecomeReplacementCharacters() {
-        JsonTree tree = JsonTree::parse(R"(["\ud800x","\udc00","\ud800\u0041"])");
-        QCOMPARE(tree.root()->at(0)->toString(), QString(QChar(0xFFFD)) + "x");
-        QCOMPARE(tree.root()->at(1)->toString(), QString(QChar(0xFFFD)));
-        QCOMPARE(tree.root()->at(2)->toString(), QString(QChar(0xFFFD)) + "A");
+    void surrogatePairEscapes() {
+        JsonTree tree = JsonTree::parse(R"(["\ud83d\ude00x"])");
+        QCOMPARE(tree.root()->at(0)->toString(), QString::fromUtf8("\xF0\x9F\x98\x80x"));
     }
 
     void refusesWhatIsNotJson_data() {
@@ -98,6 +96,14 @@ private slots:
         QTest::newRow("NUL in the text") << QByteArray("[1\0]", 4);
         QTest::newRow("nesting too deep") << QByteArray(600, '[') + QByteArray(600, ']');
         QTest::newRow("NaN") << QByteArray("NaN");
+        // A text must have a UTF-8 form: escapes of lone surrogates have none.
+        QTest::newRow("lone high surrogate escape") << QByteArray(R"(["\ud800x"])");
+        QTest::newRow("lone low surrogate escape") << QByteArray(R"(["\udc00"])");
+        QTest::newRow("high surrogate before another escape") << QByteArray(R"(["\ud800\u0041"])");
+        // Numbers beyond what a double or a 64-bit integer holds.
+        QTest::newRow("number out of range") << QByteArray("[1e400]");
+        QTest::newRow("negative number out of range") << QByteArray("[-1e400]");
+        QTest::newRow("integer beyond 64 bits") << QByteArray("[-9223372036854775809]");
     }
     void refusesWhatIsNotJson() {
         QFETCH(QByteArray, text);
@@ -115,10 +121,12 @@ private slots:
     }
 
     void numbers() {
-        JsonTree tree = JsonTree::parse("[-0, 1e400, -1e400, 1e-400, 9007199254740993, 0.1]");
+        JsonTree tree = JsonTree::parse("[-0.0, 1e308, -1e308, 1e-400, 9007199254740993, 0.1, -0, 18446744073709551615]");
         QVERIFY(std::signbit(tree.root()->at(0)->toNumber()));
-        QVERIFY(std::isinf(tree.root()->at(1)->toNumber()));
+        QCOMPARE(tree.root()->at(1)->toNumber(), 1e308);
         QVERIFY(tree.root()->at(2)->toNumber() < 0);
+        QCOMPARE(tree.root()->at(6)->toNumber(), 0.0);
+        QCOMPARE(tree.root()->at(7)->toNumber(), 18446744073709551615.0);
         QCOMPARE(tree.root()->at(3)->toNumber(), 0.0);
         QCOMPARE(tree.root()->at(4)->toNumber(), 9007199254740992.0);
         QCOMPARE(tree.root()->at(5)->toNumber(), 0.1);

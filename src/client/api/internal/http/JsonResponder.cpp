@@ -98,15 +98,13 @@ void JsonResponder::handleResult(const RpcResultEvent& event) {
     logger()->debug("Constructing {0} from JSON", m_resultEvent->name);
     JsonTree tree;
     try {
-        if (m_transformer)
-            text = m_transformer->transform(text);
         if (text.isEmpty()) {
             logger()->warn("WARNING!!! Received an empty string - Constructing {0} with null value",
                            m_resultEvent->name);
             dispatchResult(QVariant());
             return;
         }
-        tree = JSONUtil::parse(text, m_reviver.get());
+        tree = JSONUtil::parse(text, m_reviver.get(), m_transformer.get());
         if (JsonNode* root = tree.root(); root->isObject()) {
             // Present even when the reply named no ETag, then without a value.
             const QVariant etag = event.headers.value(QStringLiteral("etag"));
