@@ -452,38 +452,34 @@ bool AmfReader::readListInto(const MemberPlan& member, void* dst, int depth, QVa
 }
 
 bool AmfReader::readPlainInto(const PropertyDescription& p, int type, void* target) {
+    const auto put = [&](auto value) {
+        p.writeStored(target, &value);
+        return true;
+    };
     const quint8 marker = quint8(m_data[m_pos]);
     switch (marker) {
     case amf::String:
         if (type != QMetaType::QString)
             return false;
-        {
-            ++m_pos;
-            QString text = readString();
-            p.writeStored(target, &text);
-        }
-        return true;
+        ++m_pos;
+        return put(readString());
     case amf::True:
     case amf::False:
         if (type != QMetaType::Bool)
             return false;
-        {
-            ++m_pos;
-            bool b = marker == amf::True;
-            p.writeStored(target, &b);
-        }
-        return true;
+        ++m_pos;
+        return put(marker == amf::True);
     case amf::Integer: {
         // The casts are the conversions a QVariant of the int read would make.
         const qsizetype start = m_pos++;
         const quint32 u = readU29();
         const qint32 v = (u & 0x10000000) ? qint32(u) - (1 << 29) : qint32(u);
         switch (type) {
-        case QMetaType::Int: { qint32 x = v; p.writeStored(target, &x); return true; }
-        case QMetaType::UInt: { quint32 x = quint32(v); p.writeStored(target, &x); return true; }
-        case QMetaType::LongLong: { qint64 x = v; p.writeStored(target, &x); return true; }
-        case QMetaType::ULongLong: { quint64 x = quint64(qint64(v)); p.writeStored(target, &x); return true; }
-        case QMetaType::Double: { double x = v; p.writeStored(target, &x); return true; }
+        case QMetaType::Int: return put(v);
+        case QMetaType::UInt: return put(quint32(v));
+        case QMetaType::LongLong: return put(qint64(v));
+        case QMetaType::ULongLong: return put(quint64(qint64(v)));
+        case QMetaType::Double: return put(double(v));
         default:
             m_pos = start;
             return false;
@@ -492,12 +488,8 @@ bool AmfReader::readPlainInto(const PropertyDescription& p, int type, void* targ
     case amf::Double:
         if (type != QMetaType::Double)
             return false;
-        {
-            ++m_pos;
-            double d = readDoubleBits();
-            p.writeStored(target, &d);
-        }
-        return true;
+        ++m_pos;
+        return put(readDoubleBits());
     default:
         return false;
     }
