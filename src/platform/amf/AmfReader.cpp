@@ -456,6 +456,8 @@ bool AmfReader::readPlainInto(const PropertyDescription& p, int type, void* targ
         p.writeStored(target, &value);
         return true;
     };
+    if (m_pos >= m_data.size())
+        return false;  // the generic road reports the end of the data
     const quint8 marker = quint8(m_data[m_pos]);
     switch (marker) {
     case amf::String:
