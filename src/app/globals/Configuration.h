@@ -1,23 +1,25 @@
 #pragma once
 
+#include "app/globals/Edition.h"
+
 #include <QString>
 
 class QCommandLineParser;
 
 namespace app {
 
-// The run-time configuration of the shell: the build's values (CMake cache entries) unless the
+// The run-time configuration of the shell: the build's values (Edition::current()) unless the
 // command line gives others. Keys and credentials have no built-in value.
 struct Configuration {
     // The learning service's base URL; empty keeps the operation table's own.
-    QString endpoint = QStringLiteral(APP_ENDPOINT);
+    QString endpoint = Edition::current().endpoint;
     // Put in front of picture links that are not absolute.
-    QString siteUrl = QStringLiteral(APP_SITE_URL);
+    QString siteUrl = Edition::current().siteUrl;
     // The edition's web site, in front of the terms-of-use page.
-    QString websiteUrl = QStringLiteral(APP_WEBSITE_URL);
+    QString websiteUrl = Edition::current().websiteUrl;
     // The 8-letter key of the credentials file's scrambler; files written under a key are read
     // back only under the same key.
-    QString credentialsKey = QStringLiteral(APP_CREDENTIALS_KEY);
+    QString credentialsKey = Edition::current().credentialsKey;
 
     static Configuration& current();
 

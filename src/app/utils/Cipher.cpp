@@ -1,11 +1,13 @@
 #include "app/utils/Cipher.h"
 
+#include "app/globals/Edition.h"
+
 namespace app {
 
 namespace {
 
 QString& storedKey() {
-    static QString key = QStringLiteral(APP_CREDENTIALS_KEY);
+    static QString key = Edition::current().credentialsKey;
     return key;
 }
 

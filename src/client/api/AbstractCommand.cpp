@@ -14,8 +14,11 @@ void runOnce(std::optional<List>& list, Event& event, AbstractCommand& command) 
     auto clear = qScopeGuard([&command] { command.cancel(); });
     if (!running)
         return;
+    // A callback may end the owner of the ones after it (a screen popped by its own result): a
+    // cancel during the run stops them.
+    const quint64 cancels = command.cancelCount();
     for (auto& callback : *running)
-        if (callback(event))
+        if (callback(event) || command.cancelCount() != cancels)
             break;
 }
 
@@ -27,6 +30,7 @@ AbstractCommand::~AbstractCommand() = default;
 void AbstractCommand::call(MiraboApi&, unsigned) {}
 
 void AbstractCommand::cancel() {
+    ++m_cancelCount;
     m_callbacks.reset();
     m_faultCallbacks.reset();
 }

@@ -22,6 +22,8 @@ public:
 
     // True while a fault callback was added since the lists were last cleared.
     bool hasFaultCallback() const { return m_faultCallbacks.has_value(); }
+    // How often cancel() ran.
+    quint64 cancelCount() const { return m_cancelCount; }
 
     // Runs the result callbacks in the order added until one returns true, then clears both
     // lists, also when a callback throws (the error passes on). Public so that a command can be
@@ -38,6 +40,7 @@ protected:
 private:
     std::optional<std::vector<ResultCallback>> m_callbacks;
     std::optional<std::vector<FaultCallback>> m_faultCallbacks;
+    quint64 m_cancelCount = 0;
 };
 
 } // namespace client

@@ -1,4 +1,6 @@
 #include "app/globals/BrandProperties.h"
+#include "app/globals/Configuration.h"
+#include "app/globals/Edition.h"
 #include "app/globals/QuarnSettings.h"
 #include "app/model/Setting.h"
 #include "app/utils/DefaultsUtils.h"
@@ -244,18 +246,52 @@ private slots:
         QCOMPARE(DefaultsUtils::commaSeparatedToArray(text), items);
     }
 
+    // The names the shell reads carry this build's edition, whatever it is.
     void editionConstants() {
-        QCOMPARE(BrandProperties::LANGUAGES, (QStringList{"pl", "en", "es"}));
-        QCOMPARE(BrandProperties::FROM_LANG, QStringLiteral("pl"));
-        QVERIFY(BrandProperties::HIDE_WHATS_NEW);
-        QVERIFY(BrandProperties::INCLUDE_POWERED);
-        QCOMPARE(BrandProperties::POWERED_NAME, QStringLiteral("Mirabo"));
-        QVERIFY(!BrandProperties::SHOW_PROPOSAL);
-        QVERIFY(BrandProperties::THIN_VERSION);
-        QCOMPARE(BrandProperties::CONTENT_PADDING_LEFT, 15);
+        const Edition& edition = Edition::current();
+        QCOMPARE(BrandProperties::LANGUAGES, DefaultsUtils::commaSeparatedToArray(edition.languages));
+        QVERIFY(!BrandProperties::LANGUAGES.isEmpty());
+        QCOMPARE(BrandProperties::FROM_LANG, edition.fromLang);
+        QCOMPARE(BrandProperties::TO_LANG, edition.toLang);
+        QCOMPARE(BrandProperties::HIDE_WHATS_NEW, edition.hideWhatsNew);
+        QCOMPARE(BrandProperties::INCLUDE_POWERED, edition.includePowered);
+        QCOMPARE(BrandProperties::POWERED_NAME, edition.poweredName);
+        QCOMPARE(BrandProperties::SHOW_PROPOSAL, edition.showProposal);
+        QCOMPARE(BrandProperties::THIN_VERSION, edition.thinVersion);
+        QCOMPARE(BrandProperties::SHOW_SEARCH, edition.showSearch);
+        QCOMPARE(BrandProperties::SHOW_ANONYMOUS, edition.showAnonymous);
+        QCOMPARE(BrandProperties::SHOW_CREATE_ACCOUNT, edition.showCreateAccount);
+        QCOMPARE(BrandProperties::CONTENT_PADDING_LEFT, edition.contentPaddingLeft);
+        QCOMPARE(BrandProperties::BORDERLESS_SCALE, edition.borderlessScale);
+        QCOMPARE(BrandProperties::LOGO_SCALE, edition.logoScale);
         QCOMPARE(BrandProperties::IOS_ACTIONBAR_BUTTON_STYLE(), Device::isIOS());
-        QVERIFY(BrandProperties::TERMS().endsWith("/regulamin"));
-        QVERIFY(!BrandProperties::TERMS().contains("//regulamin"));
+    }
+
+    // The configuration starts from the build's values; a key is never built in unless given.
+    void configurationStartsFromTheEdition() {
+        const Edition& edition = Edition::current();
+        const Configuration fresh;
+        QCOMPARE(fresh.endpoint, edition.endpoint);
+        QCOMPARE(fresh.siteUrl, edition.siteUrl);
+        QCOMPARE(fresh.websiteUrl, edition.websiteUrl);
+        QCOMPARE(fresh.credentialsKey, edition.credentialsKey);
+    }
+
+    void termsPage_data() {
+        QTest::addColumn<QString>("website");
+        QTest::addColumn<QString>("terms");
+        QTest::newRow("plain") << "https://example.org" << "https://example.org/regulamin";
+        QTest::newRow("trailing slashes") << "https://example.org//" << "https://example.org/regulamin";
+        QTest::newRow("with a path") << "https://example.org/pl/" << "https://example.org/pl/regulamin";
+    }
+    void termsPage() {
+        QFETCH(QString, website);
+        QFETCH(QString, terms);
+        const QString before = Configuration::current().websiteUrl;
+        Configuration::current().websiteUrl = website;
+        const QString made = BrandProperties::TERMS();
+        Configuration::current().websiteUrl = before;
+        QCOMPARE(made, terms);
     }
 };
 
