@@ -27,6 +27,11 @@ std::optional<QStringList>& preferredOverride() {
     return languages;
 }
 
+std::optional<QStringList>& offeredOverride() {
+    static std::optional<QStringList> languages;
+    return languages;
+}
+
 QByteArray readBundle(const QString& locale) {
     QFile file(Locale::bundlePath(locale));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -44,7 +49,8 @@ LocaleState& ensureInitialized() {
     s = std::make_unique<LocaleState>();
     const QStringList preferred =
         preferredOverride() ? *preferredOverride() : QLocale::system().uiLanguages();
-    s->manager.setLocaleChain(LocaleManager::buildLocaleChain(BrandProperties::LANGUAGES, preferred));
+    const QStringList offered = offeredOverride() ? *offeredOverride() : BrandProperties::LANGUAGES;
+    s->manager.setLocaleChain(LocaleManager::buildLocaleChain(offered, preferred));
 
     std::vector<LocaleManager::BundleSource> bundles;
     for (const QString& locale : {QStringLiteral("pl"), QStringLiteral("en"), QStringLiteral("es")})
@@ -74,6 +80,10 @@ LocaleManager& Locale::manager() { return ensureInitialized().manager; }
 
 void Locale::setPreferredLanguagesOverride(std::optional<QStringList> languages) {
     preferredOverride() = std::move(languages);
+}
+
+void Locale::setOfferedLanguagesOverride(std::optional<QStringList> languages) {
+    offeredOverride() = std::move(languages);
 }
 
 void Locale::reset() { state().reset(); }

@@ -36,6 +36,9 @@ public:
 
     // Languages used in place of the device's at the next set-up (std::nullopt: the device's own).
     static void setPreferredLanguagesOverride(std::optional<QStringList> languages);
+    // The offered languages in place of the edition's (tests that read the texts of known
+    // languages); takes effect at the next set-up.
+    static void setOfferedLanguagesOverride(std::optional<QStringList> languages);
     // Drops the current set-up, so that the next use sets the service up afresh.
     static void reset();
 

@@ -1,3 +1,4 @@
+#include "app/globals/BrandProperties.h"
 #include "app/utils/Locale.h"
 #include "app/utils/LocaleManager.h"
 
@@ -40,9 +41,20 @@ QStringList sortedEntries(const LocaleManager::Bundle& b) {
 class TestLocale : public QObject {
     Q_OBJECT
 private slots:
+    // The texts read below are those of Polish, English and Spanish in this order, whatever the
+    // build's edition offers.
+    void init() { Locale::setOfferedLanguagesOverride(QStringList{"pl", "en", "es"}); }
     void cleanup() {
         Locale::reset();
         Locale::setPreferredLanguagesOverride(std::nullopt);
+        Locale::setOfferedLanguagesOverride(std::nullopt);
+    }
+
+    // Without an override the edition's languages are offered, in their order.
+    void editionLanguagesOffered() {
+        Locale::setOfferedLanguagesOverride(std::nullopt);
+        Locale::setPreferredLanguagesOverride(QStringList{});
+        QCOMPARE(Locale::manager().localeChain(), BrandProperties::LANGUAGES);
     }
 
     void localeChain_data() {
