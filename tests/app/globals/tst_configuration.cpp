@@ -1,4 +1,5 @@
 #include "app/globals/Configuration.h"
+#include "app/globals/Edition.h"
 #include "app/utils/Cipher.h"
 #include "platform/store/StorageLocation.h"
 
@@ -31,7 +32,7 @@ private slots:
         QTest::newRow("environment") << unset << QByteArray() << "srodowi4" << "srodowi4";
         QTest::newRow("option before file") << "opcjaaa5" << QByteArray("zplikuu5") << "srodowi5" << "opcjaaa5";
         QTest::newRow("file before environment") << unset << QByteArray("zplikuu6") << "srodowi6" << "zplikuu6";
-        QTest::newRow("nothing: the build's") << unset << QByteArray() << unset << QStringLiteral(APP_CREDENTIALS_KEY);
+        QTest::newRow("nothing: the build's") << unset << QByteArray() << unset << Edition::current().credentialsKey;
     }
     void credentialsKey() {
         QFETCH(QString, option);
@@ -69,7 +70,7 @@ private slots:
         QString error;
         QVERIFY(!Configuration::applyOptions(parser, &error));
         QVERIFY2(error.contains(dir.filePath("missing")), qPrintable(error));
-        QCOMPARE(Configuration::current().credentialsKey, QStringLiteral(APP_CREDENTIALS_KEY));
+        QCOMPARE(Configuration::current().credentialsKey, Edition::current().credentialsKey);
     }
 
     // A data folder of an older version, readable by everyone, becomes the owner's only.
