@@ -1,7 +1,5 @@
 #include "platform/ui/View.h"
 
-#include "platform/ui/ViewNavigator.h"
-
 namespace platform::ui {
 
 View::View(QWidget* parent) : QWidget(parent) {}

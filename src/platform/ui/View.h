@@ -52,7 +52,7 @@ public:
     void setDestructionPolicy(DestructionPolicy policy) { m_policy = policy; }
 
     bool isActive() const { return m_active; }
-    ViewNavigator* navigator() const { return m_navigator; }
+    ViewNavigator* navigator() const { return m_navigatorAlive ? m_navigator : nullptr; }
 
     // The object handed to the view below when this one is popped.
     virtual QVariant createReturnObject() { return {}; }
@@ -89,7 +89,8 @@ private:
     bool m_actionBarVisible = true;
     bool m_active = false;
     DestructionPolicy m_policy = DestructionPolicy::Auto;
-    QPointer<ViewNavigator> m_navigator;
+    ViewNavigator* m_navigator = nullptr;
+    QPointer<QObject> m_navigatorAlive;   // the same object, to know when it is gone
 };
 
 } // namespace platform::ui

@@ -217,6 +217,7 @@ View* ViewNavigator::makeView(Entry& entry) {
     }
     view->setData(entry.data);
     view->m_navigator = this;
+    view->m_navigatorAlive = this;
     view->setParent(m_content);
     view->hide();
     connect(view, &View::titleChanged, this, [this, view](const QString& title) {
