@@ -1,7 +1,8 @@
 // Shared components.
 // - One visible screen of learn rows (lessons of a folder, 480 x 800 at density 240) painted
-//   through the list, against painting the same visible rows' texts with QPainter alone
-//   (BM_ListFrameBare). Goal: at most 2.
+//   through the list, against the UI kit's baseline of a list frame: the rows' texts of a screen
+//   of the same size drawn with QPainter alone (BM_ListFrameBare, shared with ui_bench).
+//   Goal: at most 2.
 // - A 15-second dictation (16 kHz float samples) encoded as the 8000 Hz WAV upload, against
 //   copying the same samples (the least any encoder must do); reported.
 #include "app/comps/EmptyAwareList.h"
@@ -10,6 +11,7 @@
 #include "client/model/ModelTypes.h"
 #include "client/model/Set.h"
 #include "platform/ui/DeviceProfile.h"
+#include "ListFrameBare.h"
 #include "RatioReporter.h"
 
 #include <QApplication>
@@ -107,24 +109,6 @@ static void BM_LearnRowPaintCold(benchmark::State& state) {
 }
 BENCHMARK(BM_LearnRowPaintCold)->Unit(benchmark::kMillisecond);
 
-// The same visible rows' texts, painted with QPainter alone.
-static void BM_ListFrameBare(benchmark::State& state) {
-    LessonScreen& s = screen();
-    const auto rows = s.visible();
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(24);
-    for (auto _ : state) {
-        s.frame.fill(Qt::white);
-        QPainter painter(&s.frame);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        for (const auto& [rect, text] : rows)
-            painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
-        painter.end();
-        benchmark::DoNotOptimize(s.frame.constBits());
-    }
-}
-BENCHMARK(BM_ListFrameBare)->Unit(benchmark::kMillisecond);
 
 static void BM_WaveEncode15s(benchmark::State& state) {
     const std::vector<float>& samples = dictation15s();
