@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace app {
+
+// The data of the what's-new screen: where the application goes once it is closed.
+class WhatsNewViewData {
+public:
+    QString followingView() const { return m_followingView; }
+    QVariant followingViewData() const { return m_followingViewData; }
+    WhatsNewViewData& navigateTo(const QString& view) {
+        m_followingView = view;
+        return *this;
+    }
+    WhatsNewViewData& usingData(const QVariant& data) {
+        m_followingViewData = data;
+        return *this;
+    }
+
+private:
+    QString m_followingView;
+    QVariant m_followingViewData;
+};
+
+// Factories of the data screens hand one another. Each object is shared (the screens that take it
+// and the one that made it see one object) and travels in a QVariant as std::shared_ptr<T>.
+struct ViewData {
+    static std::shared_ptr<WhatsNewViewData> forWhatsNew();
+
+    template <typename T>
+    static QVariant wrap(std::shared_ptr<T> data) { return QVariant::fromValue(std::move(data)); }
+};
+
+// The navigation data of a screen, or none when it holds none of that type.
+template <typename T>
+std::shared_ptr<T> viewDataAs(const QVariant& data) {
+    return data.canConvert<std::shared_ptr<T>>() ? data.value<std::shared_ptr<T>>() : nullptr;
+}
+
+} // namespace app
+
+Q_DECLARE_METATYPE(std::shared_ptr<app::WhatsNewViewData>)
