@@ -35,14 +35,14 @@ FlashcardSounds::FlashcardSounds(QuarnContext& context, Caller call, std::shared
 FlashcardSounds::~FlashcardSounds() { dispose(); }
 
 void FlashcardSounds::listen() {
-    if (m_listener)
+    if (m_listener.isActive())
         return;
     m_listener = m_context.addTypedListener<client::BinaryDataEvent>(
         client::BinaryDataEvent::SOUND, [this](client::BinaryDataEvent& event) { recordingArrived(event.binaryData()); });
 }
 
 void FlashcardSounds::dispose() {
-    m_listener = {};
+    m_listener.remove();
     m_commands.cancelAll();
     m_playAsSoonAsQuestionIsVisible = false;
     m_playAsSoonAsAnswerIsVisible = false;

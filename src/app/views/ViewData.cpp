@@ -1,7 +1,17 @@
 #include "app/views/ViewData.h"
 
+#include "app/learning/LearningSettings.h"
+
 namespace app {
 
 std::shared_ptr<WhatsNewViewData> ViewData::forWhatsNew() { return std::make_shared<WhatsNewViewData>(); }
+
+std::shared_ptr<QuizViewData> ViewData::forQuiz() {
+    return std::make_shared<QuizViewData>(LearningSettings::repeatRoundThreshold());
+}
+
+std::shared_ptr<RoundSummaryViewData> ViewData::forRoundSummary(std::shared_ptr<QuizViewData> quizData) {
+    return std::make_shared<RoundSummaryViewData>(std::move(quizData));
+}
 
 } // namespace app

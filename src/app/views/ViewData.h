@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/learning/QuizViewData.h"
+#include "app/learning/RoundSummaryViewData.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -31,6 +34,11 @@ private:
 // and the one that made it see one object) and travels in a QVariant as std::shared_ptr<T>.
 struct ViewData {
     static std::shared_ptr<WhatsNewViewData> forWhatsNew();
+    // A learning session whose repeat-round threshold is the setting "repeatRoundThreshold", 20
+    // when it is unset or 0.
+    static std::shared_ptr<QuizViewData> forQuiz();
+    // The round summary of the session.
+    static std::shared_ptr<RoundSummaryViewData> forRoundSummary(std::shared_ptr<QuizViewData> quizData);
 
     template <typename T>
     static QVariant wrap(std::shared_ptr<T> data) { return QVariant::fromValue(std::move(data)); }

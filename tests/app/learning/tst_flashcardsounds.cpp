@@ -1,12 +1,16 @@
+#include "app/globals/BrandProperties.h"
 #include "app/globals/QuarnSettings.h"
 #include "app/learning/FlashcardSounds.h"
 #include "app/learning/QuizViewData.h"
 #include "app/learning/SoundPlayer.h"
 #include "app/model/Setting.h"
+#include "app/utils/Locale.h"
 #include "app/utils/ContextUtils.h"
 #include "app/views/QuarnViews.h"
 #include "client/RegisterClassAliasses.h"
+#include "client/MiraboUtil.h"
 #include "client/api/BinaryDataCommand.h"
+#include "client/api/UriEncoding.h"
 #include "client/api/CallMode.h"
 #include "client/api/CommandCachingWrapper.h"
 #include "client/api/ResponseCache.h"
@@ -115,10 +119,11 @@ struct Fixture {
         for (const auto& c : shell.facade->calls) {
             auto wrapper = std::dynamic_pointer_cast<client::CommandCachingWrapper>(c.command);
             auto binary = std::dynamic_pointer_cast<client::BinaryDataCommand>(wrapper ? wrapper->command() : nullptr);
-            if (binary && binary->link() == client::encodeURI(link)) {
+            if (binary && binary->link() == client::encodeURI(link) &&
+                binary->resultEventType() == client::BinaryDataEvent::SOUND) {
                 client::BinaryDataEvent event(QVariant::fromValue(bytesOf(link)), binary->resultEventType());
                 binary->doProcessCallbacks(event);
-                shell.facade->dispatchEvent(event);
+                shell.facade->dispatchEvent(event.clone());
                 return;
             }
         }
@@ -229,7 +234,7 @@ void TestFlashcardSounds::lateAndForeignRepliesDoNotPlay() {
     f.show(card(2, "de"));
     // The reply for the flashcard left reaches the listener only; it is not kept or played.
     client::BinaryDataEvent late(QVariant::fromValue(bytesOf(q(1))), client::BinaryDataEvent::SOUND);
-    f.shell.facade->dispatchEvent(late);
+    f.shell.facade->dispatchEvent(late.clone());
     f.sounds.recordingArrived(BinaryData(client::encodeURI(q(2)), QByteArray(), false)); // no bytes
     QVERIFY(f.player->played.isEmpty());
     QVERIFY(!f.sounds.questionSound());
@@ -280,7 +285,8 @@ void TestFlashcardSounds::onDemandOffline() {
     f.session->usingFlashcards({card(4, "pl", "pl"), card(5, "pl", "pl")}, false);
     f.show(card(4, "pl", "pl"));
     f.sounds.playButtonTapped();
-    QCOMPARE(f.shell.native->toasts, QStringList{"This recording is not available in the offline mode."});
+    QCOMPARE(f.shell.native->toasts, QStringList{Locale::getString("sound_unavailable_offline")});
+    QVERIFY(!f.shell.native->toasts.first().isEmpty());
     QVERIFY(f.shell.facade->calls.empty());
     QVERIFY(f.sounds.questionPlayPending());
 
@@ -346,9 +352,6 @@ void TestFlashcardSounds::prefetch() {
         }
         const size_t before = f.shell.facade->calls.size();
         f.show(*f.session->getCurrentFlashcard(), learnPlay);
-        QStringList after;
-        for (size_t i = before; i < f.shell.facade->calls.size(); ++i)
-            after << QString::number(f.shell.facade->calls[i].mode);
         // The answer's own autoplay and the answer pictures (not cached here) only.
         QCOMPARE(int(f.shell.facade->calls.size() - before), (learnPlay ? 1 : 0) + int(pictures.size()));
     }
@@ -396,7 +399,7 @@ void TestFlashcardSounds::disposedScreenHearsNothing() {
     f.sounds.dispose();
     QVERIFY(!f.sounds.questionPlayPending() && !f.sounds.answerPlayPending());
     client::BinaryDataEvent event(QVariant::fromValue(bytesOf(q(8))), client::BinaryDataEvent::SOUND);
-    f.shell.facade->dispatchEvent(event);
+    f.shell.facade->dispatchEvent(event.clone());
     QVERIFY(!f.sounds.questionSound());
     QVERIFY(f.player->played.isEmpty());
 }

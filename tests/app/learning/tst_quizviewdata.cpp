@@ -5,6 +5,7 @@
 #include "app/learning/RoundSummaryViewData.h"
 #include "app/model/Setting.h"
 #include "app/views/QuarnViews.h"
+#include "app/views/ViewData.h"
 #include "support/ShellFixture.h"
 
 #include <QRandomGenerator>
@@ -409,7 +410,9 @@ void TestQuizViewData::threshold() {
     testsupport::ShellFixture shell;
     QuarnSettings::setValue(Setting::REPEAT_ROUND_THRESHOLD, setting);
     QCOMPARE(LearningSettings::repeatRoundThreshold(), expected);
-    QCOMPARE(QuizViewData(LearningSettings::repeatRoundThreshold()).repeatRoundThreshold(), expected);
+    QCOMPARE(ViewData::forQuiz()->repeatRoundThreshold(), expected);
+    auto session = ViewData::forQuiz();
+    QCOMPARE(ViewData::forRoundSummary(session)->quizData, session);
 }
 
 QTEST_GUILESS_MAIN(TestQuizViewData)
