@@ -1,0 +1,54 @@
+#pragma once
+
+#include "client/model/Flashcard.h"
+
+#include <QTextDocument>
+#include <QWidget>
+
+namespace app {
+
+// Draws one side of a flashcard as three centred paragraphs: the text (bold), the hint (small,
+// light grey) and the first example (three quarters of the size). Texts go in as plain text.
+// Its height follows its width: the preferred height is that of the wrapped paragraphs.
+class Question : public QWidget {
+    Q_OBJECT
+public:
+    explicit Question(QWidget* parent = nullptr);
+
+    // The side shown; an absent value gives an empty paragraph.
+    void setQuestion(const client::Question& side);
+    const client::Question& question() const { return m_side; }
+    // Takes effect at the next setQuestion.
+    void setHideExample(bool hide) { m_hideExample = hide; }
+    bool hideExample() const { return m_hideExample; }
+
+    // The base size, 32 pixels at density 240.
+    qreal baseFontSize() const { return m_fontSize; }
+    // The three paragraphs as shown now.
+    QStringList paragraphs() const;
+
+    int preferredHeight(int width) const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return preferredHeight(width); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    // The preferred height changed (new text, or wrapped at a new width).
+    void preferredHeightChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+
+    client::Question m_side;
+    bool m_hideExample = false;
+    qreal m_fontSize;
+    mutable QTextDocument m_doc;
+    int m_lastHeight = -1;
+};
+
+} // namespace app

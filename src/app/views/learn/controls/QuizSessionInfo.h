@@ -1,0 +1,22 @@
+#pragma once
+
+#include "client/model/Flashcard.h"
+
+namespace app {
+
+// What the answer controls read of the learning session they serve. The session state
+// implements it (or the screen hands over an adapter to it).
+class QuizSessionInfo {
+public:
+    virtual ~QuizSessionInfo() = default;
+    // Every flashcard of the session in session order, as loaded (never exchanged).
+    virtual qsizetype flashcardCount() const = 0;
+    virtual const client::Flashcard& flashcardAt(qsizetype position) const = 0;
+    // Question and answer are exchanged for this session.
+    virtual bool switched() const = 0;
+    // The flashcard shown is the first, or the last, of the round.
+    virtual bool isFirstFlashcard() const = 0;
+    virtual bool isLastFlashcard() const = 0;
+};
+
+} // namespace app
