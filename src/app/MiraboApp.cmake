@@ -1,0 +1,13 @@
+# The application class and its parts (listed relative to src/app).
+list(APPEND APP_FOLDER_SOURCES
+  MiraboApp.cpp
+  MiraboApp.h
+  MiraboAppBusy.cpp
+  MiraboAppBusy.h
+  MiraboAppFaults.cpp
+  MiraboAppFaults.h
+  MiraboAppKeys.cpp
+  MiraboAppKeys.h
+  MiraboAppNavigation.cpp
+  MiraboAppNavigation.h
+)

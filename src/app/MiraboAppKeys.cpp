@@ -1,0 +1,52 @@
+#include "app/MiraboAppKeys.h"
+
+#include "app/utils/Locale.h"
+
+namespace app {
+
+MiraboAppKeys::MiraboAppKeys(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(std::move(hooks)) {
+    m_exitTimer.setSingleShot(true);
+    m_exitTimer.setInterval(EXIT_WINDOW_MS);
+    connect(&m_exitTimer, &QTimer::timeout, this, [this] {
+        if (m_exiting && m_hooks.exit)
+            m_hooks.exit();
+    });
+}
+
+void MiraboAppKeys::search() {
+    if (m_listening && m_hooks.search)
+        m_hooks.search();
+}
+
+bool MiraboAppKeys::back() {
+    if (!m_listening)
+        return false;
+    bool prevented = false;
+    if (m_hooks.menuOpen && m_hooks.menuOpen()) {
+        if (m_hooks.closeMenu)
+            m_hooks.closeMenu();
+        prevented = true;
+    }
+    const int screens = m_hooks.screenCount ? m_hooks.screenCount() : 0;
+    if (screens == 1) {
+        if (m_exitTimer.isActive()) {
+            m_listening = false;
+            if (m_hooks.giveTokenBack)
+                m_hooks.giveTokenBack();
+            m_exiting = true;
+            m_exitTimer.start();
+            return prevented;
+        }
+        if (m_hooks.toast)
+            m_hooks.toast(Locale::getString(QStringLiteral("again_to_exit")));
+        m_exitTimer.start();
+        return true;
+    }
+    if (screens > 1 && !prevented && m_hooks.popTop) {
+        m_hooks.popTop();
+        return true;
+    }
+    return prevented;
+}
+
+} // namespace app

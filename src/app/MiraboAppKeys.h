@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+namespace app {
+
+// The hardware keys: BACK (with the double press that ends the application on the first
+// screen) and SEARCH.
+class MiraboAppKeys : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int EXIT_WINDOW_MS = 1000;
+
+    struct Hooks {
+        std::function<bool()> menuOpen;
+        std::function<void()> closeMenu;
+        std::function<int()> screenCount;
+        // The navigator's own BACK with several screens: pop the top one.
+        std::function<void()> popTop;
+        std::function<void(const QString& text)> toast;
+        // The session token goes back to the service (the stored sign-in stays).
+        std::function<void()> giveTokenBack;
+        std::function<void()> exit;
+        std::function<void()> search;
+    };
+
+    explicit MiraboAppKeys(Hooks hooks, QObject* parent = nullptr);
+
+    // True when the key's default handling is prevented.
+    bool back();
+    void search();
+
+    // Off after the second BACK: no key is handled any more.
+    bool listening() const { return m_listening; }
+    const QTimer& exitTimer() const { return m_exitTimer; }
+
+private:
+    Hooks m_hooks;
+    QTimer m_exitTimer;
+    bool m_listening = true;
+    bool m_exiting = false;
+};
+
+} // namespace app
