@@ -23,7 +23,6 @@
 #include "app/views/MiraboViewBase.h"
 #include "app/views/QuarnViews.h"
 #include "client/api/DeviceId.h"
-#include "client/api/Mirabo.h"
 #include "client/api/MiraboResponder.h"
 #include "client/api/call/AccountCalls.h"
 #include "client/api/call/ReportCalls.h"
@@ -138,7 +137,10 @@ MiraboApp::MiraboApp(Options options, QWidget* parent)
             [this] { return m_navigator->length(); },
             [this] { m_navigator->popView(); },
             [](const QString& text) { shortToast(text); },
-            [] { client::Mirabo::getInstance().logOut(); },
+            [] {
+                if (QuarnContext::hasInstance())
+                    QuarnContext::instance().api().logOut();
+            },
             [] { QCoreApplication::exit(0); },
             [this] { navigateTo(QuarnViews::SEARCH, {}, NavigatorAction::PUSH); }},
         this);
@@ -319,7 +321,8 @@ void MiraboApp::start() {
     client::setDeviceId(deviceIdentifier());
     m_log->debug("init network");
     QuarnContext& context = QuarnContext::instance();
-    context.networkMonitor().start();
+    if (m_options.startMonitor)
+        context.networkMonitor().start();
     if (!bufferSlot()) {
         bufferSlot() = std::make_shared<BufferLoggingTarget>(LOG_BUFFER_LINES);
         bufferSlot()->setFilters({QStringLiteral("pl.*")});
@@ -458,7 +461,7 @@ void MiraboApp::activate() {
     if (m_active)
         return;
     m_active = true;
-    if (QuarnContext::hasInstance())
+    if (QuarnContext::hasInstance() && m_options.startMonitor)
         QuarnContext::instance().networkMonitor().start();
     client::MiraboResponder::resetCounters();
     m_busy->setBusy(false);

@@ -43,6 +43,8 @@ struct MiraboAppOptions {
     int splashMs = 3000;
     // A start-up that shows no screen by then takes the offline road.
     int startupDeadlineMs = 30000;
+    // Tests drive the reachability themselves.
+    bool startMonitor = true;
 };
 
 // The application: one window the size of the device's screen with the action bar and the
