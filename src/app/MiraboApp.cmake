@@ -11,3 +11,16 @@ list(APPEND APP_FOLDER_SOURCES
   MiraboAppNavigation.cpp
   MiraboAppNavigation.h
 )
+list(APPEND APP_FOLDER_SOURCES
+  MiraboAppTour.cpp
+  MiraboAppTour.h
+  MiraboAppTourAccount.cpp
+  MiraboAppTourBrowse.cpp
+  MiraboAppTourEdit.cpp
+  MiraboAppTourLearn.cpp
+  MiraboAppTourShell.cpp
+)
+list(APPEND APP_FOLDER_SOURCES
+  MiraboApplication.cpp
+  MiraboApplication.h
+)

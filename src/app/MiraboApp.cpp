@@ -33,6 +33,7 @@
 #include "platform/ui/ActionBar.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
+#include "platform/ui/Style.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -69,7 +70,13 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0xffffff));
+        // The colours of the action bar, so that the edition's white lettering shows.
+        const platform::ui::Styles bar =
+            platform::ui::StyleRegistry::instance().resolve({QStringLiteral("ActionBar")}, {}, {});
+        QLinearGradient fill(0, 0, 0, height());
+        fill.setColorAt(0, bar.color(QStringLiteral("inColor"), QColor(0x3C8EDB)));
+        fill.setColorAt(1, bar.color(QStringLiteral("outColor"), QColor(0x1B63B0)));
+        p.fillRect(rect(), fill);
         const QImage& logo = width() > height() ? BrandIcons::instance().LOGO_LANDSCAPE : BrandIcons::instance().LOGO_PORTRAIT;
         if (!logo.isNull()) {
             const QSize s = logo.size().scaled(size() * 0.8, Qt::KeepAspectRatio).boundedTo(logo.size());
@@ -195,6 +202,8 @@ void MiraboApp::buildChrome() {
     nContent = new NavigationContent(this);
     nContent->setObjectName(QStringLiteral("nContent"));
     logoButton = iconButton(QStringLiteral("logo"), icons.LOGO_MENU, nContent);
+    // The logo opens the menu: drawn as a menu button, not as a framed one.
+    logoButton->setStyle(QStringLiteral("skinClass"), QStringLiteral("MenuBorderlessTransparentNavigationButtonSkin"));
     backButton = iconButton(QStringLiteral("backButton"), BrandIcons::instance().BACK, nContent);
     nContent->add(backButton);
     nContent->add(logoButton);
@@ -280,7 +289,10 @@ void MiraboApp::onNavigate(platform::Event& event) {
     QString sender;
     if (auto* object = dynamic_cast<QObject*>(event.target()))
         sender = QString::fromLatin1(object->metaObject()->className());
-    m_navigation->handle(*request, sender);
+    const auto outcome = m_navigation->handle(*request, sender);
+    // A start-up whose first screen is not built in settles on none.
+    if (outcome.kind == MiraboAppNavigation::Outcome::Kind::Unknown && !hasScreen())
+        markStarted();
 }
 
 void MiraboApp::onChangeFinished() {

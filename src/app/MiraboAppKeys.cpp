@@ -26,24 +26,30 @@ bool MiraboAppKeys::back() {
         if (m_hooks.closeMenu)
             m_hooks.closeMenu();
         prevented = true;
+        emit backHandled(QStringLiteral("menu"));
     }
     const int screens = m_hooks.screenCount ? m_hooks.screenCount() : 0;
-    if (screens == 1) {
+    // With nothing to go back to (one screen, or none while a start-up settles on none), the
+    // double press ends the application.
+    if (screens <= 1) {
         if (m_exitTimer.isActive()) {
             m_listening = false;
             if (m_hooks.giveTokenBack)
                 m_hooks.giveTokenBack();
             m_exiting = true;
             m_exitTimer.start();
+            emit backHandled(QStringLiteral("exit"));
             return prevented;
         }
         if (m_hooks.toast)
             m_hooks.toast(Locale::getString(QStringLiteral("again_to_exit")));
         m_exitTimer.start();
+        emit backHandled(QStringLiteral("again_to_exit"));
         return true;
     }
     if (screens > 1 && !prevented && m_hooks.popTop) {
         m_hooks.popTop();
+        emit backHandled(QStringLiteral("pop"));
         return true;
     }
     return prevented;

@@ -37,6 +37,10 @@ public:
     bool listening() const { return m_listening; }
     const QTimer& exitTimer() const { return m_exitTimer; }
 
+signals:
+    // What a BACK came to: "menu", "pop", "again_to_exit" or "exit".
+    void backHandled(const QString& what);
+
 private:
     Hooks m_hooks;
     QTimer m_exitTimer;

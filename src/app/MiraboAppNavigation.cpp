@@ -59,13 +59,16 @@ MiraboAppNavigation::Outcome MiraboAppNavigation::handle(const NavigationEvent& 
     }
 
     const QVariant& data = request.data();
-    const std::optional<Transition>& own = request.transition();
+    std::optional<Transition> own = request.transition();
+    // The first screen has nothing to fade from: it is there at once.
+    if (m_navigator.length() == 0)
+        own = Transition::none();
     outcome.kind = Kind::Carried;
     if (action == NavigatorAction::REPLACE) {
         outcome.transition = own.value_or(standardTransition());
         m_navigator.replaceView(viewClass, data, *outcome.transition);
     } else if (action == NavigatorAction::PUSH) {
-        outcome.transition = m_navigator.defaultPushTransition();
+        outcome.transition = m_navigator.length() == 0 ? Transition::none() : m_navigator.defaultPushTransition();
         m_navigator.pushView(viewClass, data, *outcome.transition);
     } else if (action == NavigatorAction::POP_ALL) {
         outcome.transition = own.value_or(standardTransition());

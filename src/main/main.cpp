@@ -1,30 +1,35 @@
-// The client's start-up without screens: it restores or signs in the user against the learning
-// service, loads the server configuration and prints the Learn screen's folders with the day's
-// counts. The screens are built on top of this sequence.
-#include "app/globals/BootstrapHelper.h"
+// The client: the application in a window the size of the device profile, pointed at the
+// learning service. Without a display it can run the tour (--tour DIR: the same client,
+// offscreen, walked through its screens, one PNG per screen) or list the Learn screen's folders
+// (--list-folders).
+#include "FolderListing.h"
+
+#include "app/MiraboApp.h"
+#include "app/MiraboAppTour.h"
+#include "app/MiraboApplication.h"
 #include "app/globals/Configuration.h"
 #include "app/globals/QuarnContext.h"
-#include "app/utils/BufferLoggingTarget.h"
-#include "app/utils/DevelopmentLog.h"
-#include "app/utils/DeviceIdentifier.h"
+#include "app/skins/RegisterSkins.h"
+#include "app/utils/DPI.h"
 #include "app/utils/Locale.h"
-#include "client/api/SiteBaseUrl.h"
-#include "client/api/call/AccountCalls.h"
-#include "client/api/call/FolderCalls.h"
-#include "client/api/DeviceId.h"
+#include "app/utils/SplunkLoggingTarget.h"
+#include "app/views/QuarnViews.h"
+#include "app/views/RegisterViews.h"
+#include "client/api/AppVersion.h"
 #include "client/api/NetworkAccess.h"
-#include "client/event/FaultEvents.h"
-#include "client/event/PageEvents.h"
+#include "client/api/SiteBaseUrl.h"
 #include "platform/logging/ConsoleTarget.h"
 #include "platform/logging/Log.h"
 #include "platform/store/StorageLocation.h"
+#include "platform/ui/DeviceProfile.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 #include <QTimer>
+#include <QUrl>
 
-#include <cstdio>
+#include <cstring>
 #include <optional>
 
 using namespace app;
@@ -36,81 +41,54 @@ QTextStream& out() {
     return stream;
 }
 
-// The message a fault carries: the service's text, or the transport's.
-QString faultText(client::QuarnFaultEvent& e) {
-    if (auto* json = dynamic_cast<client::JsonFaultEvent*>(&e))
-        return json->fault().error_text;
-    if (auto* generic = dynamic_cast<client::GenericFaultEvent*>(&e))
-        return generic->fault().message();
-    return e.type();
+bool hasArgument(int argc, char** argv, const char* name) {
+    const size_t n = std::strlen(name);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0 || (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '='))
+            return true;
+    return false;
 }
 
-void finish(int code) {
-    out().flush();
-    QTimer::singleShot(0, qApp, [code] { QCoreApplication::exit(code); });
+// An address given for the service's pictures must be an absolute web address.
+QString siteProblem(const QString& site) {
+    if (site.isEmpty())
+        return {};
+    const QUrl url(site, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return QStringLiteral("The site address \"%1\" is not an http:// or https:// address with a host.").arg(site);
+    return {};
 }
 
-void printFolders(const client::Folders& folders) {
-    out() << Locale::getString(QStringLiteral("Learn")) << "\n";
-    for (const client::Folder& f : folders.items)
-        out() << QStringLiteral("  %1 [%2]: %3 due today, %4 done, %5 in learning\n")
-                     .arg(f.name, f.type)
-                     .arg(f.forToday)
-                     .arg(f.doneToday)
-                     .arg(f.inLearning);
-    finish(0);
-}
-
-void showFolders() {
-    auto& context = QuarnContext::instance();
-    auto command = std::make_shared<client::GetFolders>(context.isLogged());
-    command->addCallback([](client::GetFoldersEvent& e) { printFolders(e.result()); })
-        .addFaultCallback([](client::QuarnFaultEvent& e) {
-            out() << "The folders could not be loaded: " << faultText(e) << "\n";
-            finish(1);
-        });
-    context.call(command);
-}
-
-// What follows every sign-in and the start with a stored user.
-void afterLoggedIn() {
-    auto& context = QuarnContext::instance();
-    context.storeCurrentSettings();
-    auto bootstrap = std::make_shared<BootstrapHelper>();
-    auto handle = std::make_shared<platform::ListenerHandle>();
-    *handle = bootstrap->addEventListener(BootstrapHelper::COMPLETE, [bootstrap, handle](platform::Event&) {
-        QTimer::singleShot(0, qApp, [bootstrap, handle] {
-            handle->remove();
-            showFolders();
-        });
-    });
-    bootstrap->bootstrapAccountData();
-}
-
-void signIn(const client::Credentials& credentials) {
-    auto& context = QuarnContext::instance();
-    context.logIn(credentials);
-    auto command = std::make_shared<client::LogIn>(credentials.username, credentials.password);
-    command->addCallback([](platform::Event&) { afterLoggedIn(); })
-        .addFaultCallback([](client::QuarnFaultEvent& e) {
-            out() << "Sign-in failed: " << faultText(e) << "\n";
-            QuarnContext::instance().logOut();
-            finish(1);
-        });
-    context.call(command);
+QString firstLine(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readLine()).trimmed();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
+    // The device profile decides the window and the density; Qt's own scaling stays out. Both
+    // must be settled before the application object exists.
+    QString deviceError;
+    if (!platform::ui::DeviceProfile::applyCommandLine(argc, argv, &deviceError)) {
+        QTextStream(stderr) << deviceError << "\n";
+        return 2;
+    }
+    // The tour and the listing need no display.
+    if (hasArgument(argc, argv, "--tour") || hasArgument(argc, argv, "--list-folders"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    MiraboApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("flashcards"));
     QCoreApplication::setApplicationVersion(client::AppVersion::version());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Signs in to the learning service (or restores the stored user) and lists the folders "
-        "with the day's flashcards. The password is read from FLASHCARDS_PASSWORD."));
+        "The flashcard client in a phone-sized window. The password of --user is read from "
+        "FLASHCARDS_PASSWORD; without --user the user stored on the device is restored."));
     parser.addHelpOption();
     parser.addVersionOption();
     Configuration::addOptions(parser);
@@ -119,9 +97,39 @@ int main(int argc, char** argv) {
                                     QStringLiteral("file"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Sign in as this user."),
                                   QStringLiteral("name"));
-    parser.addOption(caFile);
-    parser.addOption(user);
+    const QCommandLineOption device(QStringLiteral("device"), platform::ui::DeviceProfile::optionHelp(),
+                                    QStringLiteral("profile"));
+    const QCommandLineOption lang(QStringLiteral("lang"),
+                                  QStringLiteral("The interface language first: pl, en or es."),
+                                  QStringLiteral("code"));
+    const QCommandLineOption tour(QStringLiteral("tour"),
+                                  QStringLiteral("Run offscreen through the screens, save one PNG per screen in "
+                                                 "this folder, print their paths and exit (1 when a screen's "
+                                                 "state is wrong)."),
+                                  QStringLiteral("dir"));
+    const QCommandLineOption listFolders(QStringLiteral("list-folders"),
+                                         QStringLiteral("No window: sign in, print the Learn screen's folders, exit."));
+    const QCommandLineOption logService(QStringLiteral("log-service"),
+                                        QStringLiteral("https base address of the outside log service (posts only "
+                                                       "with the setting adv_logging on and an index and a credential)."),
+                                        QStringLiteral("url"));
+    const QCommandLineOption logIndex(QStringLiteral("log-index"), QStringLiteral("Index of the outside log service."),
+                                      QStringLiteral("id"));
+    const QCommandLineOption logUser(QStringLiteral("log-user"), QStringLiteral("User of the outside log service."),
+                                     QStringLiteral("name"));
+    const QCommandLineOption logCredentialFile(
+        QStringLiteral("log-credential-file"),
+        QStringLiteral("Read the outside log service's credential from the first line of this file (or from "
+                       "FLASHCARDS_LOG_CREDENTIAL)."),
+        QStringLiteral("file"));
+    const QCommandLineOption traceScreens(QStringLiteral("trace-screens"),
+                                          QStringLiteral("Print the screens built in, every screen shown and what "
+                                                         "each BACK did (for tests that drive the window)."));
+    for (const auto* o : {&caFile, &user, &device, &lang, &tour, &listFolders, &logService, &logIndex, &logUser,
+                          &logCredentialFile, &traceScreens})
+        parser.addOption(*o);
     parser.process(application);
+
     QString configurationError;
     if (!Configuration::applyOptions(parser, &configurationError)) {
         out() << configurationError << "\n";
@@ -130,6 +138,18 @@ int main(int argc, char** argv) {
     if (const QString problem = Configuration::current().problem(); !problem.isEmpty()) {
         out() << problem << "\n";
         return 2;
+    }
+    if (const QString problem = siteProblem(Configuration::current().siteUrl); !problem.isEmpty()) {
+        out() << problem << "\n";
+        return 2;
+    }
+    if (parser.isSet(lang)) {
+        const QString code = parser.value(lang).trimmed().toLower();
+        if (code != QLatin1String("pl") && code != QLatin1String("en") && code != QLatin1String("es")) {
+            out() << "Unknown language \"" << parser.value(lang) << "\": use pl, en or es.\n";
+            return 2;
+        }
+        Locale::setPreferredLanguagesOverride(QStringList{code});
     }
     // Older versions made the private folder readable by everyone.
     if (!platform::secureStorageDirectory())
@@ -149,16 +169,16 @@ int main(int argc, char** argv) {
     }
     client::setSiteBaseUrl(Configuration::current().siteUrl);
 
-    // The start-up order: texts, the development log, the device identifier (the context's
-    // monitor reads it), the monitor, the log buffer, the stored user.
-    Locale::initialize();
-    DevelopmentLog::setUp();
-    client::setDeviceId(deviceIdentifier());
-    auto& context = QuarnContext::instance();
-    context.networkMonitor().start();
-    auto buffer = std::make_shared<BufferLoggingTarget>(100);
-    buffer->setFilters({QStringLiteral("pl.*")});
-    platform::Log::addTarget(buffer);
+    // The outside log service: nothing is configured unless given; a credential never on the
+    // command line.
+    SplunkLoggingTarget::Config remote;
+    remote.baseUrl = parser.value(logService);
+    remote.index = parser.value(logIndex);
+    remote.user = parser.value(logUser);
+    remote.password = parser.isSet(logCredentialFile) ? firstLine(parser.value(logCredentialFile))
+                                                      : qEnvironmentVariable("FLASHCARDS_LOG_CREDENTIAL");
+    SplunkLoggingTarget::instance()->configure(remote);
+
     std::optional<client::Credentials> requested;
     if (parser.isSet(user)) {
         const QString password = qEnvironmentVariable("FLASHCARDS_PASSWORD");
@@ -168,23 +188,69 @@ int main(int argc, char** argv) {
         }
         requested = client::Credentials(parser.value(user).trimmed(), password);
     }
-    // The stored sign-in comes from the secret store, which answers from the event loop.
-    QuarnContext::initialize([requested] {
-        if (requested)
-            signIn(*requested);
-        else if (QuarnContext::instance().isLogged())
-            afterLoggedIn();
-        else {
-            out() << "No user is stored on this device: sign in with --user.\n";
-            finish(2);
+
+    int code = 0;
+    if (parser.isSet(listFolders)) {
+        listFoldersHeadless(requested);
+        code = application.exec();
+    } else {
+        DPI::install();
+        for (const QString& error : registerSkins())
+            out() << "style: " << error << "\n";
+        registerViews();
+
+        MiraboApp::Options options;
+        options.signIn = requested;
+        if (parser.isSet(tour))
+            options.splashMs = 0;
+        MiraboApp window(options);
+        window.setWindowTitle(QStringLiteral("Flashcards"));
+        platform::ui::applyProfileToWindow(&window);
+        if (parser.isSet(traceScreens)) {
+            for (const QString& name : {QuarnViews::HOME, QuarnViews::LEARN, QuarnViews::SEARCH, QuarnViews::SETTINGS,
+                                        QuarnViews::LOG_IN_USER, QuarnViews::OFFLINE, QuarnViews::WHATS_NEW})
+                if (QuarnViews::metaObject(name))
+                    out() << "registered: " << name << "\n";
+            auto print = [](const QString& text) {
+                out() << text << "\n";
+                out().flush();
+            };
+            QObject::connect(&window, &MiraboApp::screenShown, [print](const QString& name) { print("screen: " + name); });
+            QObject::connect(&window, &MiraboApp::started,
+                             [print, &window] { print("started: " + window.navigation().topName()); });
+            QObject::connect(&window.keys(), &MiraboAppKeys::backHandled,
+                             [print](const QString& what) { print("back: " + what); });
         }
-    });
-    const int code = application.exec();
-    context.persistUserData();
-    // The last save may wait for the secret store: the loop runs again until it is done.
-    if (context.credentialsFile().pending()) {
-        context.credentialsFile().whenIdle([] { QCoreApplication::exit(0); });
-        application.exec();
+        window.show();
+        window.start();
+
+        std::unique_ptr<MiraboAppTour> walk;
+        if (parser.isSet(tour)) {
+            walk = std::make_unique<MiraboAppTour>(window, parser.value(tour));
+            walk->addDefaultSteps();
+            QObject::connect(walk.get(), &MiraboAppTour::line, [](const QString& text) {
+                out() << text << "\n";
+                out().flush();
+            });
+            QObject::connect(walk.get(), &MiraboAppTour::finished, [](int failures) {
+                out() << "tour: " << (failures == 0 ? "all screens ok" : QStringLiteral("%1 failed").arg(failures))
+                      << "\n";
+                out().flush();
+                QCoreApplication::exit(failures == 0 ? 0 : 1);
+            });
+            walk->run();
+        }
+        code = application.exec();
+        window.deactivate();
+    }
+    if (QuarnContext::hasInstance()) {
+        QuarnContext& context = QuarnContext::instance();
+        context.persistUserData();
+        // The last save may wait for the secret store: the loop runs again until it is done.
+        if (context.credentialsFile().pending()) {
+            context.credentialsFile().whenIdle([] { QCoreApplication::exit(0); });
+            application.exec();
+        }
     }
     return code;
 }

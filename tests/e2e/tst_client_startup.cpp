@@ -58,7 +58,7 @@ private slots:
     }
 
     void signsInAndListsFolders() {
-        const Run run = client({"--user", kUser}, kPassword);
+        const Run run = client({"--list-folders", "--user", kUser}, kPassword);
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         QVERIFY2(run.output.contains("[mySets]"), qPrintable(run.output));
         QVERIFY2(run.output.contains("[tutorial]"), qPrintable(run.output));
@@ -66,7 +66,7 @@ private slots:
     }
 
     void wrongPasswordFails() {
-        const Run run = client({"--user", kUser}, QStringLiteral("wrong-password"));
+        const Run run = client({"--list-folders", "--user", kUser}, QStringLiteral("wrong-password"));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.output.contains("Sign-in failed"), qPrintable(run.output));
         QVERIFY(!run.output.contains("[mySets]"));

@@ -166,8 +166,10 @@ private slots:
         QTest::newRow("cover is not carried out") << L << "Search" << "cover" << false << "nothing" << "-" << L << 0 << false;
         QTest::newRow("an unregistered screen changes nothing") << L << "Create" << "push" << false << "unknown" << "-" << L
                                                                 << 0 << false;
-        QTest::newRow("first screen on an empty navigator") << QStringList{} << "Learn" << "popAll" << false << "carried"
-                                                            << "fade 300" << L << 0 << true;
+        QTest::newRow("first screen on an empty navigator, at once")
+            << QStringList{} << "Learn" << "popAll" << false << "carried" << "none" << L << 0 << true;
+        QTest::newRow("first screen pushed, at once") << QStringList{} << "Learn" << "push" << false << "carried" << "none"
+                                                      << L << 0 << true;
     }
     void rules() {
         QFETCH(QStringList, before);

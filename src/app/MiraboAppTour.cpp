@@ -1,0 +1,123 @@
+#include "app/MiraboAppTour.h"
+
+#include "app/MiraboApp.h"
+#include "app/comps/QuarnViewNavigator.h"
+#include "app/events/NavigationEvent.h"
+#include "app/globals/QuarnContext.h"
+#include "app/views/QuarnViews.h"
+#include "platform/ui/DeviceProfile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+
+namespace app {
+
+MiraboAppTour::MiraboAppTour(MiraboApp& app, QString folder, QObject* parent)
+    : QObject(parent), m_app(app), m_folder(std::move(folder)) {
+    m_poll.setInterval(50);
+    connect(&m_poll, &QTimer::timeout, this, &MiraboAppTour::poll);
+}
+
+void MiraboAppTour::add(Step step) { m_steps.push_back(std::move(step)); }
+
+bool MiraboAppTour::registered(const QString& view) { return QuarnViews::metaObject(view) != nullptr; }
+
+QString MiraboAppTour::topName() const { return m_app.navigation().topName(); }
+
+QWidget* MiraboAppTour::top() const { return m_app.navigator().activeView(); }
+
+bool MiraboAppTour::settled() const {
+    return m_app.isStarted() && !m_app.navigator().isChanging() && !m_app.busy().isBusy() && !m_app.splashShowing();
+}
+
+void MiraboAppTour::navigate(const QString& view, const QVariant& data, const QString& action) {
+    m_app.dispatchEvent(std::make_shared<NavigationEvent>(view, data, action));
+}
+
+void MiraboAppTour::addDefaultSteps() {
+    Step startUp;
+    startUp.name = QStringLiteral("start-up");
+    startUp.timeoutMs = MiraboApp::Options().startupDeadlineMs + 10000;
+    startUp.check = [](MiraboAppTour& tour) -> QString {
+        const QSize expected = platform::ui::DeviceProfile::current().resolution;
+        if (tour.app().window()->size() != expected)
+            return QStringLiteral("the window is %1x%2, the device %3x%4")
+                .arg(tour.app().window()->width())
+                .arg(tour.app().window()->height())
+                .arg(expected.width())
+                .arg(expected.height());
+        const bool logged = QuarnContext::instance().isLogged();
+        const QString top = tour.topName();
+        // The first screen the start-up settles on, as far as this build has those screens.
+        QStringList allowed;
+        if (logged)
+            allowed << QuarnViews::LEARN << QuarnViews::WHATS_NEW << QuarnViews::OFFLINE;
+        else
+            allowed << QuarnViews::HOME << QuarnViews::OFFLINE;
+        QStringList built;
+        for (const QString& v : allowed)
+            if (registered(v))
+                built << v;
+        if (built.isEmpty())
+            return top.isEmpty() ? QString() : QStringLiteral("unexpected first screen %1").arg(top);
+        if (!built.contains(top))
+            return QStringLiteral("first screen %1, expected one of %2 (signed in: %3)")
+                .arg(top.isEmpty() ? QStringLiteral("none") : top, built.join(QStringLiteral(", ")))
+                .arg(logged ? "yes" : "no");
+        return {};
+    };
+    add(startUp);
+    tourAccountScreens(*this);
+    tourBrowseScreens(*this);
+    tourLearnScreens(*this);
+    tourEditScreens(*this);
+    tourShellScreens(*this);
+}
+
+void MiraboAppTour::run() {
+    QDir().mkpath(m_folder);
+    m_index = 0;
+    m_stepStarted = QDateTime::currentMSecsSinceEpoch();
+    m_poll.start();
+}
+
+void MiraboAppTour::poll() {
+    if (m_index >= m_steps.size()) {
+        m_poll.stop();
+        emit finished(m_failures);
+        return;
+    }
+    const Step& step = m_steps[m_index];
+    const bool ready = step.ready ? step.ready(*this) : settled();
+    if (!ready) {
+        if (QDateTime::currentMSecsSinceEpoch() - m_stepStarted > step.timeoutMs)
+            finishStep(QStringLiteral("not ready after %1 ms (on %2)")
+                           .arg(step.timeoutMs)
+                           .arg(topName().isEmpty() ? QStringLiteral("no screen") : topName()));
+        return;
+    }
+    finishStep(step.check ? step.check(*this) : QString());
+}
+
+void MiraboAppTour::finishStep(const QString& problem) {
+    const Step step = m_steps[m_index];
+    const QString path =
+        QDir(m_folder).absoluteFilePath(QStringLiteral("%1-%2.png").arg(m_index + 1, 2, 10, QLatin1Char('0')).arg(step.name));
+    const bool saved = m_app.window()->grab().save(path);
+    QString outcome = problem.isEmpty() ? QStringLiteral("ok") : QStringLiteral("FAIL: ") + problem;
+    if (!saved)
+        outcome = QStringLiteral("FAIL: the picture could not be saved");
+    if (outcome != QLatin1String("ok"))
+        ++m_failures;
+    const QString text = QStringLiteral("tour: %1 %2 %3").arg(step.name, path, outcome);
+    m_report << text;
+    emit line(text);
+    ++m_index;
+    m_stepStarted = QDateTime::currentMSecsSinceEpoch();
+    if (step.next)
+        step.next(*this);
+}
+
+} // namespace app

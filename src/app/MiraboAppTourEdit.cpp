@@ -1,0 +1,10 @@
+// The tour's steps for the screens of src/app/views/edit: add one step per screen, in the order a learner
+// would meet them (see MiraboAppTour::Step). A step's check reads the screen's state, not only
+// its picture; its next leaves for the following screen.
+#include "app/MiraboAppTour.h"
+
+namespace app {
+
+void tourEditScreens(MiraboAppTour& tour) { Q_UNUSED(tour); }
+
+} // namespace app

@@ -1,0 +1,56 @@
+// An error thrown inside a widget's event handler reaches the uncaught-error handler and the
+// application goes on, instead of unwinding into Qt and ending the process.
+#include "app/MiraboApplication.h"
+#include "platform/events/UncaughtError.h"
+
+#include <QWidget>
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace {
+
+class Throwing : public QWidget {
+protected:
+    void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("pressed"); }
+    void keyPressEvent(QKeyEvent*) override { throw 42; }
+};
+
+} // namespace
+
+class TestEventHandlerErrors : public QObject {
+    Q_OBJECT
+private slots:
+    void errorsReachTheHandler() {
+        QStringList seen;
+        platform::setUncaughtErrorHandler([&seen](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& x) {
+                seen << QString::fromUtf8(x.what());
+            } catch (...) {
+                seen << QStringLiteral("other");
+            }
+        });
+        Throwing widget;
+        widget.resize(100, 100);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QTest::mouseClick(&widget, Qt::LeftButton);
+        QTest::keyClick(&widget, Qt::Key_A);
+        QCOMPARE(seen, (QStringList{"pressed", "other"}));
+        // The application still runs its loop.
+        bool ticked = false;
+        QTimer::singleShot(0, [&ticked] { ticked = true; });
+        QTRY_VERIFY(ticked);
+        platform::setUncaughtErrorHandler({});
+    }
+};
+
+int main(int argc, char** argv) {
+    app::MiraboApplication application(argc, argv);
+    TestEventHandlerErrors test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_eventhandlererrors.moc"
