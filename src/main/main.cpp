@@ -20,6 +20,7 @@
 #include "client/api/SiteBaseUrl.h"
 #include "platform/logging/ConsoleTarget.h"
 #include "platform/logging/Log.h"
+#include "platform/services/ServiceOwner.h"
 #include "platform/store/StorageLocation.h"
 #include "platform/ui/DeviceProfile.h"
 
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     MiraboApplication application(argc, argv);
+    // The services' state goes before the application object does.
+    platform::ServiceOwner services;
     QCoreApplication::setApplicationName(QStringLiteral("flashcards"));
     QCoreApplication::setApplicationVersion(client::AppVersion::version());
 

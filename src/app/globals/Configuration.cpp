@@ -1,4 +1,5 @@
 #include "app/globals/Configuration.h"
+#include "platform/services/ServiceOwner.h"
 
 #include "app/utils/Cipher.h"
 #include "client/api/SiteBaseUrl.h"
@@ -37,10 +38,7 @@ bool readKeyFile(const QString& path, QString* key, QString* error) {
 
 } // namespace
 
-Configuration& Configuration::current() {
-    static Configuration configuration;
-    return configuration;
-}
+Configuration& Configuration::current() { return platform::ServiceOwner::get<Configuration>(); }
 
 QString Configuration::problem() const {
     if (endpoint.isEmpty())

@@ -1,4 +1,5 @@
 #include "app/globals/FlashcardResponseManager.h"
+#include "platform/services/ServiceOwner.h"
 
 #include "app/globals/QuarnContext.h"
 #include "app/globals/QuarnSettings.h"
@@ -50,10 +51,7 @@ struct Kept {
     QString owner;
     QList<FlashcardAnswer> answers;
 };
-std::optional<Kept>& kept() {
-    static std::optional<Kept> k;
-    return k;
-}
+std::optional<Kept>& kept() { return platform::ServiceOwner::get<std::optional<Kept>>(); }
 
 // Who the stored answers belong to now; empty for the anonymous user, whose answers live in the
 // settings' memory only.
@@ -76,10 +74,7 @@ struct Out {
     QString owner;
     QElapsedTimer since;
 };
-Out& out() {
-    static Out o;
-    return o;
-}
+Out& out() { return platform::ServiceOwner::get<Out>(); }
 
 void batchAnswered(const void* batch) {
     if (out().batch == batch)

@@ -1,4 +1,5 @@
 #include "app/globals/QuarnContext.h"
+#include "platform/services/ServiceOwner.h"
 
 #include "app/events/NetworkEvent.h"
 #include "app/globals/Configuration.h"
@@ -31,10 +32,10 @@ using client::CallQueue;
 
 namespace {
 
-std::unique_ptr<QuarnContext>& theInstance() {
-    static std::unique_ptr<QuarnContext> context;
-    return context;
-}
+struct TheInstance {
+    std::unique_ptr<QuarnContext> context;
+};
+std::unique_ptr<QuarnContext>& theInstance() { return platform::ServiceOwner::get<TheInstance>().context; }
 
 // No cookies are kept or sent by any request of the application.
 class NoCookieJar final : public QNetworkCookieJar {

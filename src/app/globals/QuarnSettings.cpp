@@ -1,4 +1,5 @@
 #include "app/globals/QuarnSettings.h"
+#include "platform/services/ServiceOwner.h"
 
 #include "app/globals/QuarnContext.h"
 #include "platform/logging/Log.h"
@@ -15,15 +16,14 @@ const platform::LoggerPtr& logger() {
     return log;
 }
 
-std::optional<QVariantMap>& lastSettings() {
-    static std::optional<QVariantMap> map;
-    return map;
-}
+struct Maps {
+    std::optional<QVariantMap> last;
+    QVariantMap anonym;
+};
 
-QVariantMap& anonymSharedObject() {
-    static QVariantMap map;
-    return map;
-}
+std::optional<QVariantMap>& lastSettings() { return platform::ServiceOwner::get<Maps>().last; }
+
+QVariantMap& anonymSharedObject() { return platform::ServiceOwner::get<Maps>().anonym; }
 
 QString currentName() { return QuarnContext::instance().name(); }
 bool isLogged() { return QuarnContext::instance().isLogged(); }

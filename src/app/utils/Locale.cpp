@@ -1,4 +1,5 @@
 #include "app/utils/Locale.h"
+#include "platform/services/ServiceOwner.h"
 
 #include "app/globals/BrandProperties.h"
 #include "platform/logging/Log.h"
@@ -17,20 +18,17 @@ struct LocaleState {
     platform::EventDispatcher dispatcher;
 };
 
-std::unique_ptr<LocaleState>& state() {
-    static std::unique_ptr<LocaleState> s;
-    return s;
-}
+struct Slot {
+    std::unique_ptr<LocaleState> state;
+    std::optional<QStringList> preferred;
+    std::optional<QStringList> offered;
+};
 
-std::optional<QStringList>& preferredOverride() {
-    static std::optional<QStringList> languages;
-    return languages;
-}
+std::unique_ptr<LocaleState>& state() { return platform::ServiceOwner::get<Slot>().state; }
 
-std::optional<QStringList>& offeredOverride() {
-    static std::optional<QStringList> languages;
-    return languages;
-}
+std::optional<QStringList>& preferredOverride() { return platform::ServiceOwner::get<Slot>().preferred; }
+
+std::optional<QStringList>& offeredOverride() { return platform::ServiceOwner::get<Slot>().offered; }
 
 QByteArray readBundle(const QString& locale) {
     QFile file(Locale::bundlePath(locale));

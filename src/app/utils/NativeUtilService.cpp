@@ -1,12 +1,13 @@
 #include "app/utils/NativeUtilService.h"
+#include "platform/services/ServiceOwner.h"
 
 namespace app {
 
 namespace {
-std::shared_ptr<NativeUtilService>& service() {
-    static std::shared_ptr<NativeUtilService> instance;
-    return instance;
-}
+struct Installed {
+    std::shared_ptr<NativeUtilService> service;
+};
+std::shared_ptr<NativeUtilService>& service() { return platform::ServiceOwner::get<Installed>().service; }
 } // namespace
 
 NativeUtilService* NativeUtilFactory::instance() { return service().get(); }

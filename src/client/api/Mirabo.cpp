@@ -1,4 +1,5 @@
 #include "client/api/Mirabo.h"
+#include "platform/services/ServiceOwner.h"
 
 #include "client/RegisterClassAliasses.h"
 #include "client/api/CommandDump.h"
@@ -22,10 +23,13 @@ QString describeEvent(const platform::Event& event) {
 
 } // namespace
 
-Mirabo& Mirabo::getInstance() {
-    static Mirabo facade;
-    return facade;
-}
+namespace {
+struct Facade {
+    Mirabo mirabo;
+};
+} // namespace
+
+Mirabo& Mirabo::getInstance() { return platform::ServiceOwner::get<Facade>().mirabo; }
 
 Mirabo::Mirabo() : m_log(platform::Log::getLogger(QStringLiteral("api"))) {
     // Stored files read back as their classes only with every alias in place.

@@ -1,12 +1,13 @@
 #include "client/api/SiteBaseUrl.h"
+#include "platform/services/ServiceOwner.h"
 
 namespace client {
 
 namespace {
-QString& stored() {
-    static QString url = QStringLiteral(APP_SITE_URL);
-    return url;
-}
+struct Stored {
+    QString url = QStringLiteral(APP_SITE_URL);
+};
+QString& stored() { return platform::ServiceOwner::get<Stored>().url; }
 } // namespace
 
 QString siteBaseUrl() { return stored(); }

@@ -1,4 +1,5 @@
 #include "platform/store/StorageLocation.h"
+#include "platform/services/ServiceOwner.h"
 
 #include "platform/store/FileStore.h"
 
@@ -10,10 +11,11 @@ namespace platform {
 
 namespace {
 
-QString& overridden() {
-    static QString path;
-    return path;
-}
+struct Overridden {
+    QString path;
+};
+
+QString& overridden() { return ServiceOwner::get<Overridden>().path; }
 
 bool mustEncode(char32_t c) {
     if (c < 0x20 || c == 0x7f)

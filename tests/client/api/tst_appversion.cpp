@@ -61,7 +61,7 @@ private slots:
 
     void labelOfTheBuild() {
         AppVersion::setDescriptorReader(nullptr);
-        QCOMPARE(AppVersion::version(), QStringLiteral(APP_VERSION_LABEL));
+        QCOMPARE(AppVersion::version(), QStringLiteral(EXPECTED_VERSION_LABEL));
         // Only a development build reports a development label (and so writes the full log).
         QCOMPARE(AppVersion::isSnapshot(), AppVersion::developmentBuild());
         QVERIFY(QRegularExpression("^\\d+\\.\\d+\\.\\d+(-dev)?$").match(AppVersion::version()).hasMatch());

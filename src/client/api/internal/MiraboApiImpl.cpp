@@ -107,7 +107,7 @@ RpcFaultEvent tokenFault(qint32 status, const QString& detail, const QVariant& c
 
 } // namespace
 
-ServiceDescription& MiraboApiImpl::serviceDescription() { return ServiceDescription::embedded(); }
+const ServiceDescription& MiraboApiImpl::serviceDescription() { return ServiceDescription::embedded(); }
 
 MiraboApiImpl::MiraboApiImpl() = default;
 MiraboApiImpl::~MiraboApiImpl() = default;
@@ -124,7 +124,7 @@ void MiraboApiImpl::setOverrideEndpoint(const QString& endpoint) { m_endpoint = 
 
 void MiraboApiImpl::callRemoteFunction(const QString& name, TransportResponder responder, ServiceKind kind,
                                        const RequestParameters& params, const QStringList& urlParams) {
-    ServiceDescription& table = serviceDescription();
+    const ServiceDescription& table = serviceDescription();
     const bool anonymous = m_credentials.isAnonymous();
     if (anonymous && !ServiceUtil::checkAllowed(table, name)) {
         logger()->warn("anonym not allowed for {0}", name);
@@ -139,9 +139,7 @@ void MiraboApiImpl::callRemoteFunction(const QString& name, TransportResponder r
         }
     }
 
-    if (!m_endpoint.isEmpty())
-        table.endpoint = m_endpoint;
-    const CallDetails details = ServiceUtil::getCallDetails(table, name, urlParams);
+    const CallDetails details = ServiceUtil::getCallDetails(table, name, urlParams, m_endpoint);
     if (logger()->isInfoEnabled())
         logger()->info("Calling {0} {1} with parameters {2}", details.method, details.url, dumpParameters(params));
 

@@ -53,7 +53,7 @@ public:
     static bool isWellFormedToken(const QString& token);
 
     // The operation table, one per process; the endpoint override is written into it.
-    static ServiceDescription& serviceDescription();
+    static const ServiceDescription& serviceDescription();
 
     MiraboApiImpl();
     ~MiraboApiImpl() override;

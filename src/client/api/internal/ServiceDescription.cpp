@@ -38,8 +38,8 @@ ServiceDescription ServiceDescription::parse(const QByteArray& xml) {
     return table;
 }
 
-ServiceDescription& ServiceDescription::embedded() {
-    static ServiceDescription table = [] {
+const ServiceDescription& ServiceDescription::embedded() {
+    static const ServiceDescription table = [] {
         initOperationsResource();
         QFile file(QStringLiteral(":/api/operations.xml"));
         if (!file.open(QIODevice::ReadOnly))

@@ -31,9 +31,9 @@ public:
     // Reads a table; throws std::runtime_error when the XML is not well formed.
     static ServiceDescription parse(const QByteArray& xml);
 
-    // The table embedded in the client, parsed on first use. One per process and writable: the
-    // endpoint override is written into it.
-    static ServiceDescription& embedded();
+    // The table embedded in the client, parsed on first use; one per process, read only (an API
+    // instance's endpoint override goes with the instance).
+    static const ServiceDescription& embedded();
 
 private:
     QHash<QString, qsizetype> m_index;

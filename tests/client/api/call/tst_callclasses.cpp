@@ -177,7 +177,6 @@ class TestCallClasses : public QObject {
 private slots:
     void initTestCase() {
         setSiteBaseUrl(QStringLiteral("https://site.test"));
-        MiraboApiImpl::serviceDescription().endpoint = kEndpoint;
     }
     void init() { MiraboResponder::resetCounters(); }
 
@@ -471,7 +470,7 @@ private slots:
         QCOMPARE(sent.name, wire.operation);
         QCOMPARE(sent.kind, wire.binary ? ServiceKind::Binary : ServiceKind::Gzip);
         const CallDetails details =
-            ServiceUtil::getCallDetails(MiraboApiImpl::serviceDescription(), sent.name, sent.urlParams);
+            ServiceUtil::getCallDetails(MiraboApiImpl::serviceDescription(), sent.name, sent.urlParams, kEndpoint);
         QCOMPARE(details.method, wire.httpMethod);
         QCOMPARE(details.url, wire.url);
         QCOMPARE(sorted(sent.params), sorted(wire.params));

@@ -71,8 +71,6 @@ class TestApiMethods : public QObject {
     }
 
 private slots:
-    void initTestCase() { MiraboApiImpl::serviceDescription().endpoint = kEndpoint; }
-
     void methods_data() {
         QTest::addColumn<Invoke>("invoke");
         QTest::addColumn<QString>("operation");
@@ -292,7 +290,7 @@ private slots:
         QCOMPARE(call.params, params);
         QCOMPARE(int(call.kind), kind);
         const CallDetails details =
-            ServiceUtil::getCallDetails(MiraboApiImpl::serviceDescription(), call.name, call.urlParams);
+            ServiceUtil::getCallDetails(MiraboApiImpl::serviceDescription(), call.name, call.urlParams, kEndpoint);
         QCOMPARE(details.url, url);
         QCOMPARE(details.method, httpMethod);
     }

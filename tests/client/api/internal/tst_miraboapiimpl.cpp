@@ -578,12 +578,25 @@ private slots:
         QCOMPARE(api->requestCount(), 0u);
     }
 
-    void endpointOverrideIsWrittenIntoTheTable() {
-        auto api = makeApi(Credentials());
-        auto r = responder();
-        api->serverConfig(r);
-        QCOMPARE(MiraboApiImpl::serviceDescription().endpoint, server->baseUrl());
-        QTRY_COMPARE(r->answers(), 1);
+    // Each instance's endpoint goes with the instance: two of them reach their own services, and
+    // the shared operation table keeps its own base.
+    void endpointOverrideStaysWithItsInstance() {
+        const QString tableBase = MiraboApiImpl::serviceDescription().endpoint;
+        ScriptedHttpServer other(ScriptedHttpServer::Scheme::Https);
+        QVERIFY(other.listen());
+        other.setHandler([](const RecordedRequest&) { return ScriptedReply::json("{}"); });
+        auto first = makeApi(Credentials());
+        auto second = makeApi(Credentials());
+        second->setOverrideEndpoint(other.baseUrl());
+        auto r1 = responder();
+        auto r2 = responder();
+        first->serverConfig(r1);
+        second->serverConfig(r2);
+        QTRY_COMPARE(r1->answers(), 1);
+        QTRY_COMPARE(r2->answers(), 1);
+        QCOMPARE(server->requests().size(), 1);
+        QCOMPARE(other.requests().size(), 1);
+        QCOMPARE(MiraboApiImpl::serviceDescription().endpoint, tableBase);
     }
 
     void credentialsChangeDuringATokenRequest() {

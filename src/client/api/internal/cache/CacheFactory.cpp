@@ -1,4 +1,5 @@
 #include "client/api/internal/cache/CacheFactory.h"
+#include "platform/services/ServiceOwner.h"
 
 #include "client/api/internal/cache/FileRequestCache.h"
 #include "platform/store/StorageLocation.h"
@@ -18,10 +19,7 @@ struct State {
     QHash<QString, std::shared_ptr<FileRequestCache>> caches;  // by user folder
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return platform::ServiceOwner::get<State>(); }
 
 } // namespace
 

@@ -22,12 +22,13 @@ bool ServiceUtil::needsAuthorization(const ServiceDescription& table, const QStr
 }
 
 CallDetails ServiceUtil::getCallDetails(const ServiceDescription& table, const QString& name,
-                                        const QStringList& urlParams) {
+                                        const QStringList& urlParams, const QString& endpoint) {
     const ServiceCall* call = table.find(name);
     if (!call)
         throw std::invalid_argument(QStringLiteral("Function: %1 not found").arg(name).toStdString());
 
-    QString url = call->hasAttribute(QStringLiteral("absolut-path")) ? call->path() : table.endpoint + call->path();
+    QString url = call->hasAttribute(QStringLiteral("absolut-path")) ? call->path()
+                                                                       : (endpoint.isEmpty() ? table.endpoint : endpoint) + call->path();
     if (call->isTrue(QStringLiteral("secure")))
         url.replace(QLatin1String("http:"), QLatin1String("https:"));
 

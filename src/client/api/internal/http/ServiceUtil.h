@@ -31,9 +31,10 @@ public:
     static bool checkAllowed(const ServiceDescription& table, const QString& name);
     // True when the row's auth is "true"; a name without a row gives false.
     static bool needsAuthorization(const ServiceDescription& table, const QString& name);
-    // Throws std::invalid_argument "Function: {name} not found" when no row has that name.
+    // Throws std::invalid_argument "Function: {name} not found" when no row has that name. The
+    // base URL is the table's unless an endpoint is given (the API instance's override).
     static CallDetails getCallDetails(const ServiceDescription& table, const QString& name,
-                                      const QStringList& urlParams);
+                                      const QStringList& urlParams, const QString& endpoint = {});
 
     // A new service of the given kind with its request, its headers and the responder attached.
     static std::shared_ptr<HttpService> prepareService(const CallDetails& details,
