@@ -2,6 +2,7 @@
 
 #include "app/views/NotYetImplementedView.h"
 #include "app/views/QuarnViews.h"
+#include "app/views/learn/RegisterLearnViews.h"
 
 // One include and one call per folder of screens.
 
@@ -9,6 +10,7 @@ namespace app {
 
 void registerViews() {
     QuarnViews::add<NotYetImplementedView>();
+    registerLearnViews();
 }
 
 } // namespace app

@@ -1,0 +1,309 @@
+#include "LearnHarness.h"
+
+#include "app/globals/QuarnSettings.h"
+#include "app/learning/LearningSettings.h"
+#include "app/utils/Locale.h"
+#include "app/views/learn/LearnModeSelectionEvent.h"
+#include "app/views/learn/QuizViews.h"
+#include "app/views/learn/controls/ProgressBar.h"
+#include "app/views/learn/controls/QuestionComp.h"
+#include "client/api/call/LearningCalls.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewMenu.h"
+
+#include <QLabel>
+
+using namespace app;
+using testsupport::LearnHarness;
+using testsupport::lesson;
+
+namespace {
+
+QString text(const QString& key) { return Locale::getString(key); }
+
+int batchesSent(const LearnHarness& h) {
+    int n = 0;
+    for (const auto& c : h.shell.facade->calls)
+        n += std::dynamic_pointer_cast<client::RespondToFlashcardsBatch>(c.command) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class TestQuizScreens : public QObject {
+    Q_OBJECT
+private slots:
+    void selfEvaluationWholeRound();
+    void browsingWholeRound();
+    void thresholdEndsTheRoundEarly();
+    void tapsTurnTheFaceOnlyInTheBand();
+    void modeChangeFromTheMenu();
+    void multipleChoiceRefusedForSmallRounds();
+    void exchangeQuestionAndAnswer();
+    void reportNeedsASignedInUser();
+    void deactivationFlushesTheQueue();
+    void summaryStartsTheNextRoundOrEnds();
+    void emptySessionEndsAtOnce();
+    void modeToastOnlyOnTheFirstScreen();
+};
+
+// Self evaluation, five flashcards: every answer reaches the queue with its verdict and the time
+// from the flashcard's arrival to the reveal; the round summary follows the last answer.
+void TestQuizScreens::selfEvaluationWholeRound() {
+    LearnHarness h;
+    auto session = h.start(QuarnViews::QUIZ_TRUE_FALSE, lesson(5));
+    QuizViewBase* screen = h.quiz();
+    QVERIFY(screen);
+    QCOMPARE(screen->questionNoLabel()->text(), text("round") + " 1\n1/5");
+    QCOMPARE(screen->setLabel()->text(), QStringLiteral("Animals"));
+    QCOMPARE(h.shell.native->toasts, QStringList{Locale::getString("learn_mode", {text("true_false_mode")})});
+
+    const QString verdicts = "RWRRW";
+    QStringList expected;
+    for (int i = 0; i < verdicts.size(); ++i) {
+        QCOMPARE(screen->currentFlashcard()->id, quint32(i + 1));
+        QVERIFY(!h.button(text("known"))); // before the reveal only "show answer"
+        const int thinking = 1200 + 250 * i;
+        h.now += thinking;
+        h.click(h.button(QuizControls::LABEL_SHOW()));
+        QVERIFY(screen->answerRevealed());
+        QVERIFY(screen->quizComp()->answered());
+        h.now += 4000; // the time to press the verdict does not count
+        const bool right = verdicts.at(i) == u'R';
+        h.click(h.button(text(right ? "known" : "unknown")));
+        expected << QStringLiteral("%1 %2 IFKNOW %3").arg(i + 1).arg(right ? 1 : 0).arg(thinking);
+        QCOMPARE(h.queued(), expected);
+        if (i + 1 < verdicts.size()) {
+            QCOMPARE(screen->questionNoLabel()->text(), text("round") + QStringLiteral(" 1\n%1/5").arg(i + 2));
+            QCOMPARE(screen->progressBar()->good() + screen->progressBar()->bad(), quint32(i + 1));
+        }
+    }
+    QCOMPARE(h.activeClass(), QuarnViews::ROUND_SUMMARY);
+    QCOMPARE(h.navigations.last()->action(), NavigatorAction::REPLACE);
+    QCOMPARE(h.summary()->summary()->correctPercent(), 60);
+    QCOMPARE(h.summary()->summary()->quizType(), QuarnViews::QUIZ_TRUE_FALSE);
+    QCOMPARE(session->goodInRound, 3);
+    QCOMPARE(h.shell.native->toasts.size(), 1); // the mode toast once
+}
+
+// Browsing three flashcards: "go" reveals and moves on, "back" moves back and is queued too;
+// on the last one "go" stops once revealed, and a tap that turns it lets "go" end the round.
+void TestQuizScreens::browsingWholeRound() {
+    LearnHarness h;
+    auto session = h.start(QuarnViews::QUIZ_LOOKING, lesson(3));
+    QuizViewBase* screen = h.quiz();
+    auto* go = h.button(QuizControls::LABEL_NEXT());
+    auto* back = h.button(QuizControls::LABEL_BACK());
+    QVERIFY(go && back);
+    QVERIFY(!back->isEnabled());
+
+    h.now += 700;
+    h.click(go); // reveal
+    h.now += 300;
+    h.click(go); // forward
+    QCOMPARE(screen->currentFlashcard()->id, 2u);
+    QVERIFY(back->isEnabled());
+    h.now += 500;
+    h.click(back);
+    QCOMPARE(screen->currentFlashcard()->id, 1u);
+    QCOMPARE(screen->questionNoLabel()->text(), text("round") + " 1\n1/3");
+    h.click(go);
+    h.click(go);
+    h.now += 900;
+    h.click(go);
+    h.click(go);
+    QCOMPARE(screen->currentFlashcard()->id, 3u);
+    h.click(go); // revealed on the last: "go" stops there, "back" still works
+    QVERIFY(!go->isEnabled());
+    h.click(back);
+    QCOMPARE(screen->currentFlashcard()->id, 2u);
+    h.click(go);
+    h.click(go);
+    // Turned by a tap instead of "go": "go" stays enabled and moves past the last.
+    h.now += 400;
+    h.tapFace();
+    QVERIFY(screen->quizComp()->answered());
+    QVERIFY(go->isEnabled());
+    QCOMPARE(session->goodInRound + session->badInRound, 0);
+    QCOMPARE(screen->progressBar()->good() + screen->progressBar()->bad(), 0u);
+    h.click(go);
+
+    QCOMPARE(h.queued(), (QStringList{"1 1 LOOKIN 700", "2 1 LOOKIN 500", "1 1 LOOKIN 0", "2 1 LOOKIN 900",
+                                      "3 1 LOOKIN 0", "2 1 LOOKIN 0", "3 1 LOOKIN 400"}));
+    QCOMPARE(h.activeClass(), QuarnViews::ROUND_SUMMARY);
+    QCOMPARE(h.summary()->summary()->correctPercent(), 0);
+    QCOMPARE(h.summary()->summary()->wrongPercent(), 0);
+    h.click(h.summary()->nextRound());
+    QCOMPARE(h.activeClass(), QuarnViews::QUIZ_LOOKING);
+    QCOMPARE(session->count(), 3); // the same flashcards again
+}
+
+void TestQuizScreens::thresholdEndsTheRoundEarly() {
+    LearnHarness h;
+    QuarnSettings::setValue(Setting::REPEAT_ROUND_THRESHOLD, 2);
+    auto session = h.start(QuarnViews::QUIZ_TRUE_FALSE, lesson(6));
+    QCOMPARE(session->repeatRoundThreshold(), 2);
+    for (const char* verdict : {"unknown", "known", "unknown"}) {
+        h.click(h.button(QuizControls::LABEL_SHOW()));
+        h.click(h.button(text(verdict)));
+    }
+    QCOMPARE(h.activeClass(), QuarnViews::ROUND_SUMMARY);
+    QCOMPARE(h.queued().size(), 3);
+    QVERIFY(session->hasMoreFlashcards());
+}
+
+void TestQuizScreens::tapsTurnTheFaceOnlyInTheBand() {
+    LearnHarness h;
+    h.start(QuarnViews::QUIZ_TRUE_FALSE, lesson(2));
+    QuizViewBase* screen = h.quiz();
+    QVERIFY(screen->minTapY() < screen->maxTapY());
+    QCOMPARE(screen->maxTapY(), screen->quizControlsGroup()->y());
+    h.tapFace(); // before the reveal in a counting mode: nothing turns
+    QVERIFY(!screen->quizComp()->answered());
+    h.click(h.button(QuizControls::LABEL_SHOW()));
+    h.tapFace();
+    QVERIFY(!screen->quizComp()->answered());
+    QVERIFY(!screen->quizControls()->answered());
+    QVERIFY(h.button(QuizControls::LABEL_SHOW())); // "show answer" is back
+    // A tap above the band (the header row) turns nothing.
+    QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(screen->width() / 2, screen->minTapY() - 2));
+    h.settle();
+    QVERIFY(!screen->quizComp()->answered());
+    h.tapFace();
+    QVERIFY(screen->quizComp()->answered());
+    QVERIFY(h.queued().isEmpty());
+}
+
+void TestQuizScreens::modeChangeFromTheMenu() {
+    LearnHarness h;
+    auto session = h.start(QuarnViews::QUIZ_TRUE_FALSE, lesson(6), "p42");
+    h.click(h.button(QuizControls::LABEL_SHOW()));
+    h.click(h.button(text("known")));
+    h.shell.native->toasts.clear();
+    QuizViewBase* screen = h.quiz();
+    screen->menuItemTapped(QuizViewBase::MENU_FIRST_MODE + 1); // the mode in use: nothing
+    h.settle();
+    QCOMPARE(h.quiz(), screen);
+    screen->menuItemTapped(QuizViewBase::MENU_FIRST_MODE + 0);
+    h.settle();
+    QCOMPARE(h.activeClass(), QuarnViews::QUIZ_LOOKING);
+    QCOMPARE(h.navigations.last()->action(), NavigatorAction::REPLACE);
+    QCOMPARE(LearningSettings::rememberedMode("p42"), QStringLiteral("QUIZ_LOOKING"));
+    QCOMPARE(session->currentMode(), QuarnViews::QUIZ_LOOKING);
+    // The same session goes on where the counting mode stopped, with the new mode's toast.
+    QCOMPARE(h.quiz()->session(), session);
+    QCOMPARE(h.quiz()->currentFlashcard()->id, 2u);
+    QCOMPARE(h.shell.native->toasts, QStringList{Locale::getString("learn_mode", {text("looking_mode")})});
+}
+
+void TestQuizScreens::multipleChoiceRefusedForSmallRounds() {
+    LearnHarness h;
+    h.start(QuarnViews::QUIZ_TRUE_FALSE, lesson(4));
+    h.shell.native->toasts.clear();
+    h.quiz()->menuItemTapped(QuizViewBase::MENU_FIRST_MODE + 2);
+    h.settle();
+    QCOMPARE(h.activeClass(), QuarnViews::QUIZ_TRUE_FALSE);
+    QCOMPARE(h.shell.native->toasts, QStringList{text("too_little_flashcards")});
+}
+
+void TestQuizScreens::exchangeQuestionAndAnswer() {
+    LearnHarness h;
+    auto session = h.start(QuarnViews::QUIZ_LOOKING, lesson(3), "s9");
+    h.click(h.button(QuizControls::LABEL_NEXT()));
+    h.click(h.button(QuizControls::LABEL_NEXT())); // browsing position 2
+    h.shell.native->toasts.clear();
+    h.quiz()->menuItemTapped(QuizViewBase::MENU_SWAP);
+    h.settle();
+    QCOMPARE(h.navigations.last()->action(), NavigatorAction::NONE);
+    QuizViewBase* swapped = h.quiz();
+    QVERIFY(swapped);
+    QVERIFY(LearningSettings::swapped("s9"));
+    QVERIFY(session->switched);
+    QCOMPARE(swapped->currentFlashcard()->id, 2u); // the browsing position is kept
+    QCOMPARE(swapped->currentFlashcard()->question.text(), QStringLiteral("cat"));
+    QCOMPARE(swapped->setLabel()->text(), QStringLiteral("Animals"));
+    QVERIFY(h.shell.native->toasts.isEmpty());
+    QCOMPARE(LearningSettings::rememberedMode("s9"), QStringLiteral("QUIZ_LOOKING"));
+    // Answers of the exchanged flashcard carry its id.
+    h.click(h.button(QuizControls::LABEL_NEXT()));
+    h.click(h.button(QuizControls::LABEL_NEXT()));
+    QCOMPARE(h.queued().last().section(u' ', 0, 0), QStringLiteral("2"));
+}
+
+void TestQuizScreens::reportNeedsASignedInUser() {
+    LearnHarness h;
+    h.start(QuarnViews::QUIZ_TRUE_FALSE, lesson(2));
+    h.quiz()->menuItemTapped(QuizViewBase::MENU_REPORT);
+    QCOMPARE(h.navigations.last()->view(), QuarnViews::REPORT_ERROR);
+    QCOMPARE(h.navigations.last()->data().value<quint32>(), 1u);
+    h.shell.context->logOut();
+    h.shell.native->toasts.clear();
+    const int before = int(h.navigations.size());
+    h.quiz()->menuItemTapped(QuizViewBase::MENU_REPORT);
+    QCOMPARE(int(h.navigations.size()), before);
+    QCOMPARE(h.shell.native->toasts, QStringList{text("logged_in_only")});
+}
+
+void TestQuizScreens::deactivationFlushesTheQueue() {
+    LearnHarness h;
+    h.start(QuarnViews::QUIZ_TRUE_FALSE, lesson(3));
+    h.click(h.button(QuizControls::LABEL_SHOW()));
+    h.click(h.button(text("unknown")));
+    QCOMPARE(batchesSent(h), 0); // fewer than 20 wait
+    h.navigator->pushView(&testsupport::LauncherView::staticMetaObject, {}, platform::ui::Transition::none());
+    h.settle();
+    QCOMPARE(batchesSent(h), 1);
+}
+
+void TestQuizScreens::summaryStartsTheNextRoundOrEnds() {
+    LearnHarness h;
+    auto session = h.start(QuarnViews::QUIZ_TRUE_FALSE, lesson(2));
+    for (const char* verdict : {"unknown", "known"}) {
+        h.click(h.button(QuizControls::LABEL_SHOW()));
+        h.click(h.button(text(verdict)));
+    }
+    QVERIFY(h.summary());
+    QCOMPARE(h.summary()->nextRound()->text(), text("next_round"));
+    QCOMPARE(h.summary()->progressInfo(), Locale::getString("progress", {"50", "1", "2"}));
+    h.shell.native->toasts.clear();
+    h.click(h.summary()->nextRound());
+    QCOMPARE(h.activeClass(), QuarnViews::QUIZ_TRUE_FALSE);
+    QVERIFY(session->hideToast);
+    QCOMPARE(session->round, 2);
+    QCOMPARE(h.quiz()->questionNoLabel()->text(), text("round") + " 2\n1/1");
+    QVERIFY(h.shell.native->toasts.isEmpty()); // the next round of the same mode: no toast
+    h.click(h.button(QuizControls::LABEL_SHOW()));
+    h.click(h.button(text("known")));
+    QVERIFY(h.summary());
+    QCOMPARE(h.summary()->nextRound()->text(), text("end"));
+    h.click(h.summary()->nextRound());
+    QCOMPARE(h.activeClass(), QStringLiteral("LauncherView"));
+    QCOMPARE(h.navigator->length(), 1);
+    QCOMPARE(h.queued().size(), 3);
+}
+
+void TestQuizScreens::emptySessionEndsAtOnce() {
+    LearnHarness h;
+    h.start(QuarnViews::QUIZ_TRUE_FALSE, {});
+    QVERIFY(h.summary());
+    QCOMPARE(h.summary()->nextRound()->text(), text("end"));
+    QCOMPARE(h.summary()->progressInfo(), Locale::getString("progress", {"0", "0", "0"}));
+    h.click(h.summary()->nextRound());
+    QCOMPARE(h.activeClass(), QStringLiteral("LauncherView"));
+    QVERIFY(h.queued().isEmpty());
+}
+
+void TestQuizScreens::modeToastOnlyOnTheFirstScreen() {
+    LearnHarness h;
+    auto session = ViewData::forQuiz();
+    session->usingFlashcards(lesson(2), false);
+    session->hideToast = true;
+    h.navigator->pushView(&TrueFalseQuizView::staticMetaObject, ViewData::wrap(session), platform::ui::Transition::none());
+    h.settle();
+    QVERIFY(h.shell.native->toasts.isEmpty());
+    QVERIFY(!h.quiz()->showsToast());
+}
+
+QTEST_MAIN(TestQuizScreens)
+#include "tst_quizscreens.moc"
+#include "moc_LearnHarness.cpp"
