@@ -10,8 +10,40 @@
 
 namespace platform {
 
+namespace {
+
+// The reference tables of the last reader, kept for the next one: a stored lesson fills
+// thousands of entries, and memory of that size is returned to the system when freed and
+// mapped again at the next read.
+struct SpareTables {
+    QList<QString> strings;
+    std::vector<AmfReaderObjectEntry> objects;
+    bool held = false;
+};
+
+thread_local SpareTables spare;
+
+} // namespace
+
 AmfReader::AmfReader(QByteArrayView data, const TypeRegistry& registry)
-    : m_registry(registry), m_data(data) {}
+    : m_registry(registry), m_data(data) {
+    if (!spare.held) {
+        spare.held = true;
+        m_strings = std::move(spare.strings);
+        m_objects = std::move(spare.objects);
+        m_ownsSpare = true;
+    }
+}
+
+AmfReader::~AmfReader() {
+    if (!m_ownsSpare)
+        return;
+    m_strings.clear();
+    m_objects.clear();
+    spare.strings = std::move(m_strings);
+    spare.objects = std::move(m_objects);
+    spare.held = false;
+}
 
 bool AmfReader::decode(QByteArrayView data, QVariant& value, QString* error,
                        const TypeRegistry& registry) {
@@ -33,8 +65,6 @@ bool AmfReader::decode(QByteArrayView data, QVariant& value, QString* error,
 bool AmfReader::read(QVariant& value) {
     m_strings.clear();
     m_objects.clear();
-    m_complete.clear();
-    m_inPlace.clear();
     m_replay = 0;
     m_traits.clear();
     m_replayTraits.clear();
@@ -103,7 +133,7 @@ QString AmfReader::readString() {
     const quint32 length = readLength(header, "a string");
     if (length == 0)
         return QStringLiteral("");
-    QString s = textFromUtf8(QByteArrayView(m_data.data() + m_pos, length));
+    QString s = m_texts.fromUtf8(QByteArrayView(m_data.data() + m_pos, length));
     m_pos += length;
     if (!m_replay)
         m_strings.append(s);
@@ -113,24 +143,22 @@ QString AmfReader::readString() {
 int AmfReader::reserveObject() {
     if (m_replay)
         return -1;  // read once already: its entry is there
-    m_objects.append(QVariant());
-    m_complete.append(false);
-    m_inPlace.append(-1);
+    m_objects.emplace_back();
     return int(m_objects.size() - 1);
 }
 
 void AmfReader::finishObject(int index, const QVariant& value) {
     if (index < 0)
         return;
-    m_objects[index] = value;
-    m_complete[index] = true;
+    m_objects[size_t(index)].value = value;
+    m_objects[size_t(index)].complete = true;
 }
 
 void AmfReader::finishInPlace(int index, qsizetype markerAt) {
     if (index < 0)
         return;
-    m_complete[index] = true;
-    m_inPlace[index] = markerAt;
+    m_objects[size_t(index)].complete = true;
+    m_objects[size_t(index)].inPlaceAt = markerAt;
 }
 
 QVariant AmfReader::materialize(int index) {
@@ -138,15 +166,15 @@ QVariant AmfReader::materialize(int index) {
     if (m_replay >= kMaxDepth)
         fail(QStringLiteral("references nest deeper than %1 levels").arg(kMaxDepth));
     const qsizetype back = m_pos;
-    m_pos = m_inPlace[index];
+    m_pos = m_objects[size_t(index)].inPlaceAt;
     ++m_replay;
     QVariant value = readValue(0);
     --m_replay;
     m_pos = back;
     if (!m_replay)
         m_replayTraits.clear();
-    m_objects[index] = value;
-    m_inPlace[index] = -1;
+    m_objects[size_t(index)].value = value;
+    m_objects[size_t(index)].inPlaceAt = -1;
     return value;
 }
 
@@ -154,12 +182,12 @@ QVariant AmfReader::objectReference(quint32 header) {
     const quint32 index = header >> 1;
     if (index >= quint32(m_objects.size()))
         fail(QStringLiteral("object reference %1 is out of range").arg(index));
-    if (!m_complete[index])
+    if (!m_objects[index].complete)
         fail(QStringLiteral("object reference %1 points into itself; cycles are not supported")
                  .arg(index));
-    if (m_inPlace[index] >= 0)
+    if (m_objects[index].inPlaceAt >= 0)
         return materialize(int(index));
-    return m_objects[index];
+    return m_objects[index].value;
 }
 
 QVariant AmfReader::readValue(int depth) {
@@ -355,6 +383,14 @@ void AmfReader::readMemberInto(const MemberPlan& member, int depth, void* target
     const quint8 marker = m_pos < m_data.size() ? quint8(m_data[m_pos]) : 0xFF;
     if (member.plainType != QMetaType::UnknownType && readPlainInto(*p, member.plainType, target))
         return;
+    if (member.record && marker == amf::Object && p->storedMemberOffset >= 0) {
+        // Writing it is assigning the member: read the record into the member itself.
+        ++m_pos;
+        QVariant other;
+        if (!readRecordInto(*member.record, p->storedMember(target), depth + 1, other, true) && other.isValid())
+            m_registry.restoreGadgetProperty(target, *p, other);
+        return;
+    }
     if ((member.record && marker == amf::Object) || (member.list && marker == amf::Array)) {
         ++m_pos;
         ScratchValue value(p->type);
@@ -370,7 +406,7 @@ void AmfReader::readMemberInto(const MemberPlan& member, int depth, void* target
     m_registry.restoreGadgetProperty(target, *p, readValue(depth + 1));
 }
 
-bool AmfReader::readRecordInto(const TypeDescription& record, void* dst, int depth, QVariant& other) {
+bool AmfReader::readRecordInto(const TypeDescription& record, void* dst, int depth, QVariant& other, bool fresh) {
     const qsizetype markerAt = m_pos - 1;
     const quint32 header = readU29();
     if (!(header & 1)) {
@@ -384,6 +420,10 @@ bool AmfReader::readRecordInto(const TypeDescription& record, void* dst, int dep
         return false;
     }
     const int index = reserveObject();
+    if (fresh) {
+        record.metaType.destruct(dst);
+        record.metaType.construct(dst);
+    }
     readMembersInto(traits, depth, dst);
     finishInPlace(index, markerAt);
     return true;
@@ -453,13 +493,32 @@ bool AmfReader::readListInto(const MemberPlan& member, void* dst, int depth, QVa
 
 bool AmfReader::readPlainInto(const PropertyDescription& p, int type, void* target) {
     const auto put = [&](auto value) {
-        p.writeStored(target, &value);
+        if (p.storedMemberOffset >= 0)
+            *static_cast<decltype(value)*>(p.storedMember(target)) = std::move(value);
+        else
+            p.writeStored(target, &value);
         return true;
     };
     if (m_pos >= m_data.size())
         return false;  // the generic road reports the end of the data
     const quint8 marker = quint8(m_data[m_pos]);
     switch (marker) {
+    case amf::Null:
+    case amf::Undefined:
+        // No value: the type's empty one, as a conversion of the null would give.
+        ++m_pos;
+        switch (type) {
+        case QMetaType::QString: return put(QString());
+        case QMetaType::Bool: return put(false);
+        case QMetaType::Int: return put(qint32(0));
+        case QMetaType::UInt: return put(quint32(0));
+        case QMetaType::LongLong: return put(qint64(0));
+        case QMetaType::ULongLong: return put(quint64(0));
+        case QMetaType::Double: return put(0.0);
+        default:
+            --m_pos;
+            return false;
+        }
     case amf::String:
         if (type != QMetaType::QString)
             return false;

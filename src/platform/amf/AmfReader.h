@@ -2,6 +2,7 @@
 
 #include "platform/amf/AmfTypes.h"
 #include "platform/amf/TypeRegistry.h"
+#include "platform/text/TextPool.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <vector>
 
 namespace platform {
 
@@ -16,9 +18,20 @@ namespace platform {
 // another writer: every length and count is checked against the bytes left, every reference
 // against its table, nesting is bounded, and any fault ends the read with an error text. Each
 // read() starts fresh reference tables, as AmfWriter::write() does.
+// One entry of a reader's object table: records and lists read straight into their members have
+// no value, only the offset of their marker, from which a later reference reads them again.
+struct AmfReaderObjectEntry {
+    QVariant value;
+    qsizetype inPlaceAt = -1;
+    bool complete = false;
+};
+
 class AmfReader {
 public:
     explicit AmfReader(QByteArrayView data, const TypeRegistry& registry = TypeRegistry::instance());
+    ~AmfReader();
+    AmfReader(const AmfReader&) = delete;
+    AmfReader& operator=(const AmfReader&) = delete;
 
     // Reads the next value. On failure returns false and keeps errorString(); the position is
     // then unspecified.
@@ -79,7 +92,8 @@ private:
     void readMemberInto(const MemberPlan& member, int depth, void* target);
     // Reads an object (its marker read) into dst, a value of the record's type, when it is one of
     // that class; returns false with the value as read otherwise.
-    bool readRecordInto(const TypeDescription& record, void* dst, int depth, QVariant& other);
+    // fresh: dst is a member that is set back to the type's default value before it is read into.
+    bool readRecordInto(const TypeDescription& record, void* dst, int depth, QVariant& other, bool fresh = false);
     // Reads a dense list of records or texts (its marker read) into dst; false when it does not
     // fit.
     bool readListInto(const MemberPlan& member, void* dst, int depth, QVariant& other);
@@ -93,12 +107,11 @@ private:
     QByteArrayView m_data;
     qsizetype m_pos = 0;
     QString m_error;
+    TextPool m_texts;
     QList<QString> m_strings;
-    QList<QVariant> m_objects;
-    QList<bool> m_complete;
-    // Records and lists read straight into their members have no value in m_objects: the offset
-    // of their marker is kept instead, and a reference to one reads it again from there.
-    QList<qsizetype> m_inPlace;
+    using ObjectEntry = AmfReaderObjectEntry;
+    std::vector<ObjectEntry> m_objects;
+    bool m_ownsSpare = false;  // the tables came from the last reader and go back to it
     int m_replay = 0;  // > 0 while such a value is read again: the tables then stay as they are
     std::deque<Traits> m_traits;  // stable references while nested objects add more
     std::deque<Traits> m_replayTraits;

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 
 namespace platform {
@@ -100,9 +101,124 @@ const ClassPlan& ClassPlan::of(const QMetaObject& metaObject) {
     static QHash<const QMetaObject*, const ClassPlan*> byMetaObject;
     if (const ClassPlan* known = byMetaObject.value(&metaObject))
         return *known;
-    const ClassPlan& plan = plans.emplace_back(metaObject);
+    ClassPlan& plan = plans.emplace_back(metaObject);
     byMetaObject.insert(&metaObject, &plan);
+    plan.findMembers();  // may make the plans of member records
     return plan;
+}
+
+namespace {
+
+// Zeroed, aligned memory for one value of a type, destroyed with it.
+class ProbeValue {
+public:
+    explicit ProbeValue(QMetaType type) : m_type(type) {
+        const size_t align = std::max<size_t>(size_t(type.alignOf()), 1);
+        m_memory = std::make_unique<char[]>(size_t(type.sizeOf()) + align);
+        std::memset(m_memory.get(), 0, size_t(type.sizeOf()) + align);
+        const auto at = reinterpret_cast<quintptr>(m_memory.get());
+        m_data = m_memory.get() + (align - at % align) % align;
+        type.construct(m_data);
+    }
+    ~ProbeValue() { m_type.destruct(m_data); }
+    ProbeValue(const ProbeValue&) = delete;
+    ProbeValue& operator=(const ProbeValue&) = delete;
+    char* data() const { return m_data; }
+    qsizetype size() const { return m_type.sizeOf(); }
+
+private:
+    QMetaType m_type;
+    std::unique_ptr<char[]> m_memory;
+    char* m_data;
+};
+
+// A value of the type whose bytes tell it from any other value written (texts and records hold
+// a text of their own, at a known place for records); false for other types.
+bool makeDistinct(QMetaType type, int which, void* value) {
+    static const QString kTexts[2] = {QStringLiteral(" Probe &amp; <a/> one "), QStringLiteral(" Probe &amp; <b/> two ")};
+    switch (type.id()) {
+    case QMetaType::QString: *static_cast<QString*>(value) = kTexts[which]; return true;
+    case QMetaType::Int: *static_cast<qint32*>(value) = 0x35A1C3E5 + which; return true;
+    case QMetaType::UInt: *static_cast<quint32*>(value) = 0x95A1C3E5u + quint32(which); return true;
+    case QMetaType::LongLong: *static_cast<qint64*>(value) = 0x35A1C3E5F00Dll + which; return true;
+    case QMetaType::Double: *static_cast<double*>(value) = 1234.5678 + which; return true;
+    default: break;
+    }
+    if (!(type.flags() & QMetaType::IsGadget) || !type.metaObject())
+        return false;
+    for (const PropertyDescription& p : ClassPlan::of(*type.metaObject()).properties())
+        if (p.memberOffset >= 0 && p.type.id() == QMetaType::QString) {
+            *static_cast<QString*>(p.member(value)) = kTexts[which];
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+void ClassPlan::findMembers() {
+    const QMetaType owner = m_metaObject->metaType();
+    if (m_isQObject || !owner.isValid() || !(owner.flags() & QMetaType::IsGadget))
+        return;
+    for (PropertyDescription& p : m_properties) {
+        const PropertyDescription::Access& a = p.m_access;
+        const auto call = a.owner ? a.owner->d.static_metacall : nullptr;
+        // A WRITE function named set<Name> may do more than store: only the others are probed.
+        if (!call || !p.writable || !p.readable || p.metaProperty.hasStdCppSet() || !p.type.isValid())
+            continue;
+        const auto metacall = [&](void* object, QMetaObject::Call c, void* value) {
+            int status = -1;
+            int flags = 0;
+            void* argv[] = {value, nullptr, &status, &flags};
+            call(static_cast<QObject*>(object), c, a.relativeIndex, argv);
+        };
+        const ProbeValue before(owner);
+        const ProbeValue object(owner);
+        const qsizetype size = p.type.sizeOf();
+        const qsizetype align = std::max<qsizetype>(p.type.alignOf(), 1);
+        qsizetype offset = -1;
+        bool fits = true;
+        for (int which = 0; which < 2 && fits; ++which) {
+            const ProbeValue value(p.type);
+            if (!makeDistinct(p.type, which, value.data())) {
+                fits = false;
+                break;
+            }
+            metacall(object.data(), QMetaObject::WriteProperty, value.data());
+            // The written value must stand, as it is, at one place, and nothing else change.
+            qsizetype lo = -1;
+            qsizetype hi = -1;
+            for (qsizetype i = 0; i < object.size(); ++i)
+                if (object.data()[i] != before.data()[i]) {
+                    if (lo < 0)
+                        lo = i;
+                    hi = i;
+                }
+            if (lo < 0) {
+                fits = false;
+                break;
+            }
+            if (which == 0) {
+                for (qsizetype at = std::max<qsizetype>(0, hi - size + 1); at <= lo && offset < 0; ++at)
+                    if (at % align == 0 && at + size <= object.size() &&
+                        std::memcmp(object.data() + at, value.data(), size_t(size)) == 0)
+                        offset = at;
+            }
+            fits = offset >= 0 && lo >= offset && hi < offset + size &&
+                   std::memcmp(object.data() + offset, value.data(), size_t(size)) == 0;
+            if (fits) {
+                // And read back as it was written.
+                const ProbeValue read(p.type);
+                metacall(object.data(), QMetaObject::ReadProperty, read.data());
+                fits = std::memcmp(read.data(), value.data(), size_t(size)) == 0;
+            }
+        }
+        if (fits) {
+            p.memberOffset = offset;
+            if (p.storeProperty.propertyIndex() == p.metaProperty.propertyIndex())
+                p.storedMemberOffset = offset;
+        }
+    }
 }
 
 const PropertyDescription* ClassPlan::property(QByteArrayView name) const {

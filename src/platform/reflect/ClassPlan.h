@@ -34,6 +34,15 @@ struct PropertyDescription {
     // record comes back exactly as it was written.
     QMetaProperty storeProperty;
 
+    // Where the member lives in a gadget, when writing the property is assigning that member and
+    // nothing else (a MEMBER property); -1 otherwise. Decoders fill such members in place.
+    // Known for texts, Booleans, numbers and records that have such a text member.
+    qsizetype memberOffset = -1;
+    void* member(void* object) const { return static_cast<char*>(object) + memberOffset; }
+    // The same for what serialisations write (-1 where the class names a stand-in).
+    qsizetype storedMemberOffset = -1;
+    void* storedMember(void* object) const { return static_cast<char*>(object) + storedMemberOffset; }
+
     bool isList() const { return elementType.isValid(); }
     // What a serialisation keeps: public members that can be read and written, and are stored.
     bool isPersisted() const { return readable && writable && stored; }
@@ -89,6 +98,8 @@ public:
     explicit ClassPlan(const QMetaObject& metaObject);
 
 private:
+    void findMembers();
+
     const QMetaObject* m_metaObject;
     bool m_isQObject;
     QList<PropertyDescription> m_properties;

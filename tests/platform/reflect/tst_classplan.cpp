@@ -16,6 +16,7 @@ struct Base {
 public:
     int id = 0;
     QString text;
+    bool operator==(const Base&) const = default;
 };
 
 struct Derived : Base {
@@ -26,6 +27,7 @@ public:
     QString upper() const { return text.toUpper(); }
     void setUpper(const QString& t) { text = t.toLower(); }
     QString userPassword;
+    bool operator==(const Derived&) const = default;
 };
 
 class Holder : public QObject {
@@ -39,6 +41,34 @@ public:
     QString name;
     QString authToken;
     QString m_note;
+};
+
+// A setter that stores the value as it came, one that changes it, and records within a record.
+struct Shapes {
+    Q_GADGET
+    Q_PROPERTY(QString plain MEMBER plain)
+    Q_PROPERTY(QString stored READ stored WRITE setStored)
+    Q_PROPERTY(QString trimmed READ trimmed WRITE keepTrimmed)
+    Q_PROPERTY(double ratio MEMBER ratio)
+    Q_PROPERTY(qint64 count READ count WRITE keepCount)
+    Q_PROPERTY(plantest::Base base MEMBER base)
+    Q_PROPERTY(plantest::Derived derived MEMBER derived)
+public:
+    QString plain;
+    double ratio = 0;
+    Base base;
+    Derived derived;
+    QString stored() const { return m_stored; }
+    void setStored(const QString& v) { m_stored = v; }
+    QString trimmed() const { return m_trimmed; }
+    void keepTrimmed(const QString& v) { m_trimmed = v.trimmed(); }
+    qint64 count() const { return m_count; }
+    void keepCount(qint64 v) { m_count = v; ++m_changes; }
+
+    QString m_stored;
+    QString m_trimmed;
+    qint64 m_count = 0;
+    int m_changes = 0;
 };
 
 } // namespace plantest
@@ -72,6 +102,32 @@ private slots:
         QCOMPARE(plan.properties().size(), 3);
         QVERIFY(!plan.property(QByteArrayView("objectName")));
         QVERIFY(plan.property(QByteArrayView("authToken"))->secret);
+    }
+
+    // Decoders fill a member in place only where writing the property is assigning the member.
+    void membersWrittenInPlace() {
+        Shapes s;
+        const auto offset = [&](const void* member) {
+            return qsizetype(static_cast<const char*>(member) - reinterpret_cast<const char*>(&s));
+        };
+        const ClassPlan& plan = ClassPlan::of(Shapes::staticMetaObject);
+        const auto at = [&](const char* name) { return plan.property(QByteArrayView(name))->memberOffset; };
+        QCOMPARE(at("plain"), offset(&s.plain));
+        QCOMPARE(at("ratio"), offset(&s.ratio));
+        QCOMPARE(at("base"), offset(&s.base));  // a record with a text member of its own
+        QCOMPARE(at("stored"), qsizetype(-1));   // set<Name> may do more than store: not tried
+        QCOMPARE(at("trimmed"), qsizetype(-1));  // changes what it is given
+        QCOMPARE(at("count"), qsizetype(-1));    // counts its changes
+        QCOMPARE(at("derived"), offset(&s.derived));  // told by the base's text member
+        const ClassPlan& base = ClassPlan::of(Base::staticMetaObject);
+        Base b;
+        QCOMPARE(base.property(QByteArrayView("text"))->memberOffset,
+                 qsizetype(reinterpret_cast<char*>(&b.text) - reinterpret_cast<char*>(&b)));
+        for (const PropertyDescription& p : ClassPlan::of(Holder::staticMetaObject).properties())
+            QCOMPARE(p.memberOffset, qsizetype(-1));  // objects may signal a change
+        // Probing left the plans' records as they were.
+        QVERIFY(s.plain.isNull());
+        QCOMPARE(s.m_changes, 0);
     }
 
     void directReadAndWrite() {

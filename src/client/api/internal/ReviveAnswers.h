@@ -25,7 +25,7 @@ public:
     const QByteArray& flashcardsProperty() const { return m_property; }
 
 private:
-    void reviveFlashcard(JsonTree& reply, JsonNode* flashcard) const;
+    static void reviveFlashcard(JsonTree& reply, JsonNode* flashcard);
 
     QByteArray m_property;
 };

@@ -3,6 +3,7 @@
 #include "client/utils/json/JsonConversions.h"
 #include "client/utils/json/JsonDecodeError.h"
 #include "platform/amf/TypeRegistry.h"
+#include "platform/text/TextPool.h"
 #include "platform/text/Utf8.h"
 
 #include <QDateTime>
@@ -78,22 +79,44 @@ struct TypePlan {
     mutable bool listTypeKnown = false;
     mutable QMetaType listType;  // the list of this type, for bare list replies
 
-    // The fields by the length of their name (the last bucket takes the longer ones): a key is
-    // compared with the few fields of its length only.
-    static constexpr qsizetype kLengths = 32;
-    std::array<std::vector<const FieldPlan*>, kLengths + 1> byLength;
+    // The fields by a hash of their name (open addressing, at most a quarter full): a key is
+    // compared with one field most of the time.
+    struct Slot {
+        const char* name = nullptr;
+        qsizetype size = 0;
+        const FieldPlan* field = nullptr;
+    };
+    std::vector<Slot> table;
+    size_t mask = 0;
 
+    static size_t hashKey(QByteArrayView k) {
+        const size_t n = size_t(k.size());
+        if (!n)
+            return 0;
+        return n * 0x9E3779B1u ^ uchar(k[0]) * 0x85EBCA77u ^ uchar(k[n - 1]) * 0xC2B2AE3Du ^
+               uchar(k[n / 2]) * 0x27D4EB2Fu;
+    }
     const FieldPlan* field(QByteArrayView key) const {
-        for (const FieldPlan* f : byLength[std::min(key.size(), kLengths)])
-            if (f->name.size() == key.size() && sameBytes(f->name.constData(), key.data(), size_t(key.size())))
-                return f;
-        return nullptr;
+        for (size_t i = hashKey(key) & mask;; i = (i + 1) & mask) {
+            const Slot& slot = table[i];
+            if (!slot.field)
+                return nullptr;
+            if (slot.size == key.size() && sameBytes(slot.name, key.data(), size_t(key.size())))
+                return slot.field;
+        }
     }
     void index() {
-        for (auto& bucket : byLength)
-            bucket.clear();
-        for (const FieldPlan& f : fields)
-            byLength[std::min(f.name.size(), kLengths)].push_back(&f);
+        size_t size = 16;
+        while (size < fields.size() * 4)
+            size *= 2;
+        table.assign(size, Slot{});
+        mask = size - 1;
+        for (const FieldPlan& f : fields) {
+            size_t i = hashKey(f.name) & mask;
+            while (table[i].field)
+                i = (i + 1) & mask;
+            table[i] = Slot{f.name.constData(), f.name.size(), &f};
+        }
     }
 };
 
@@ -397,8 +420,8 @@ private:
     void fillList(const TypePlan& plan, JsonNode* v, void* dst, const Where& where) {
         const TypePlan& element = m_plans.elementPlan(plan);
         plan.listOps.reserve(dst, plan.listOps.size(dst) + v->size());
-        for (JsonNode* e : v->elements())
-            decodeInto(element, e, plan.listOps.appendDefault(dst), where);
+        // Each element is built just before it is decoded; the list is left empty.
+        v->takeElements([&](JsonNode* e) { decodeInto(element, e, plan.listOps.appendDefault(dst), where); });
     }
 
     // Assigned keys leave the object; the keys that no property took stay.
@@ -422,6 +445,28 @@ private:
                       .arg(QString::fromLatin1(f.name), owner.name));
         const TypePlan& plan = m_plans.fieldPlan(f);
         const Where where{&f, &owner};
+        if (f.description->memberOffset >= 0) {
+            // Writing it is assigning the member: decode into the member itself, as the type's
+            // default value would be decoded.
+            void* member = f.description->member(gadget);
+            switch (plan.kind) {
+            case Kind::String:
+                *static_cast<QString*>(member) = text(v);
+                return;
+            case Kind::Record:
+                plan.type.destruct(member);
+                plan.type.construct(member);
+                [[fallthrough]];
+            case Kind::Int32:
+            case Kind::UInt32:
+            case Kind::Int64:
+            case Kind::Double:
+                decodeInto(plan, v, member, where);
+                return;
+            default:
+                break;
+            }
+        }
         // Plain values go straight to the property; the rest is decoded into a value first.
         switch (plan.kind) {
         case Kind::String: {
@@ -465,15 +510,17 @@ private:
     // of the last ones converted lets them share one QString.
     QString text(const JsonNode* v) {
         const QByteArrayView bytes = v->utf8();
-        if (!v->isString() || bytes.isEmpty() || bytes.size() > kSharedTextBytes)
+        if (!v->isString())
             return textOf(v);
+        if (bytes.isEmpty() || bytes.size() > kSharedTextBytes)
+            return m_pool.fromUtf8(bytes);
         const size_t slot = (size_t(bytes.size()) * 31 + uchar(bytes.front()) * 7 + uchar(bytes.back()) * 131 +
                              uchar(bytes[bytes.size() / 2])) % kSharedTexts;
         SharedText& shared = m_texts[slot];
-        if (shared.bytes.size() != bytes.size() ||
-            !sameBytes(shared.bytes.data(), bytes.data(), size_t(bytes.size()))) {
-            shared.bytes = bytes;
-            shared.text = v->toString();
+        if (shared.size != bytes.size() || !sameBytes(shared.bytes, bytes.data(), size_t(bytes.size()))) {
+            std::memcpy(shared.bytes, bytes.data(), size_t(bytes.size()));
+            shared.size = bytes.size();
+            shared.text = m_pool.fromUtf8(bytes);
         }
         return shared.text;
     }
@@ -481,9 +528,11 @@ private:
     static constexpr qsizetype kSharedTextBytes = 32;
     static constexpr size_t kSharedTexts = 257;
     struct SharedText {
-        QByteArrayView bytes;  // in the tree being decoded
+        char bytes[kSharedTextBytes];  // elements are built in memory that is used again
+        qsizetype size = -1;
         QString text;
     };
+    platform::TextPool m_pool;  // before the texts made from it
     std::vector<SharedText> m_texts = std::vector<SharedText>(kSharedTexts);
     bool m_strict;
     Plans& m_plans;

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -38,20 +39,79 @@ std::vector<Chunk>& keptChunks() {
     return kept;
 }
 
+struct Rename {
+    QByteArray from;
+    QByteArrayView to;  // in the tree's memory
+};
+
+// Object keys renamed while the tree is built.
+struct Renames {
+    std::vector<Rename> list;
+    quint64 lengths = 0;  // bit n: some key of n bytes (n < 64) is renamed; bit 63: a longer one
+
+    static quint64 bit(qsizetype size) { return quint64(1) << std::min<qsizetype>(size, 63); }
+    void add(QByteArray from, QByteArrayView to) {
+        lengths |= bit(from.size());
+        list.push_back({std::move(from), to});
+    }
+    // The key a member gets after the renames, one after another.
+    QByteArrayView apply(QByteArrayView key) const {
+        if (!(lengths & bit(key.size())))
+            return key;  // no rename starts from a key of that length
+        for (const Rename& r : list)
+            if (r.from.size() == key.size() && sameBytes(r.from.constData(), key.data(), size_t(key.size())))
+                key = r.to;
+        return key;
+    }
+    // Whether the key of a member may be other than the wire key, or the key come from another.
+    bool touches(QByteArrayView key) const {
+        for (const Rename& r : list)
+            if (r.from == key || r.to == key)
+                return true;
+        return false;
+    }
+};
+
+// A list whose elements are still in the parsed document.
+struct DeferredList {
+    simdjson::dom::array array;
+    std::vector<JsonNode::ElementReviver> revivers;
+};
+
+// The parsed documents, used again: simdjson's buffers for a big reply take several times its
+// size, and fresh memory of that size costs more to map than parsing costs. Only the event
+// thread reads replies; one is kept beside the ones in use.
+std::unique_ptr<simdjson::dom::document>& keptDocument() {
+    static std::unique_ptr<simdjson::dom::document> kept;
+    return kept;
+}
+
 } // namespace
 
-// Bump allocation for the nodes, their member and element arrays and their texts: a reply makes
-// tens of thousands of them, all dropped together with the tree. Nothing in it needs a destructor.
-struct JsonTree::Arena {
+// Bump allocation for the nodes, their member and element arrays and the texts made later: a reply
+// makes tens of thousands of them, all dropped together with the tree. Nothing in it needs a
+// destructor. The texts and keys of the reply stay in simdjson's document, which the tree keeps.
+struct TreeMemory {
     std::vector<Chunk> chunks;
     char* next = nullptr;
     size_t left = 0;
     size_t chunkSize = 16 * 1024;
 
-    Arena() = default;
-    Arena(const Arena&) = delete;
-    Arena& operator=(const Arena&) = delete;
-    ~Arena() {
+    JsonTree* owner = nullptr;  // the tree, for the revivers of deferred lists
+    std::unique_ptr<simdjson::dom::document> document;
+    Renames renames;
+    std::deque<DeferredList> deferred;  // stable addresses
+    std::unique_ptr<JsonTree> scratch;  // where takeElements builds each element
+
+    TreeMemory() = default;
+    TreeMemory(const TreeMemory&) = delete;
+    TreeMemory& operator=(const TreeMemory&) = delete;
+    ~TreeMemory() {
+        if (document) {
+            std::unique_ptr<simdjson::dom::document>& kept = keptDocument();
+            if (!kept || kept->capacity() < document->capacity())
+                kept = std::move(document);
+        }
         std::vector<Chunk>& kept = keptChunks();
         for (Chunk& c : chunks) {
             if (c.size < kKeptChunkSize)
@@ -84,6 +144,25 @@ struct JsonTree::Arena {
         return static_cast<T*>(allocate(sizeof(T) * std::max<size_t>(n, 1), alignof(T)));
     }
     JsonNode* node(JsonNode::Type type);
+    const char* copy(std::string_view text) {
+        char* out = allocateArray<char>(text.size());
+        if (!text.empty())
+            std::memcpy(out, text.data(), text.size());
+        return out;
+    }
+
+    // Everything allocated so far is dropped; the largest chunk stays for what comes next.
+    void rewind() {
+        if (chunks.empty())
+            return;
+        auto largest = std::max_element(chunks.begin(), chunks.end(),
+                                        [](const Chunk& a, const Chunk& b) { return a.size < b.size; });
+        if (largest != chunks.begin())
+            std::swap(*largest, chunks.front());
+        chunks.resize(1);
+        next = chunks.front().memory.get();
+        left = chunks.front().size;
+    }
 
 private:
     void grow(size_t atLeast) {
@@ -106,7 +185,7 @@ private:
     }
 };
 
-inline JsonNode* JsonTree::Arena::node(JsonNode::Type type) {
+inline JsonNode* TreeMemory::node(JsonNode::Type type) {
     auto* n = new (allocate(sizeof(JsonNode), alignof(JsonNode))) JsonNode();
     n->m_type = type;
     return n;
@@ -118,6 +197,9 @@ namespace {
 
 // Deeper texts are refused; the records of a reply nest a handful of levels.
 constexpr size_t kMaxDepth = 512;
+// Lists of objects at least this long wait to be built until they are used.
+constexpr size_t kDeferredLength = 8;
+constexpr quint32 kSpareMembers = 2;
 
 // One parser for the process (only the event thread reads replies): its buffers grow to the
 // largest reply and are used again, which is where simdjson gets its speed.
@@ -151,23 +233,30 @@ bool allAscii(const char* p, size_t n) {
 
 } // namespace
 
-// Copies simdjson's parsed document into nodes of the tree, keeping the order of object members.
+// Makes nodes of the tree for simdjson's parsed document, keeping the order of object members.
+// Texts and keys stay in the document.
 class JsonReader {
 public:
-    JsonReader(JsonTree::Arena& arena, const JsonTree::KeyRenames& renames) : m_arena(arena) {
-        for (const auto& [from, to] : renames)
-            m_renames.push_back({from, QByteArrayView(copy(std::string_view(to.constData(), size_t(to.size()))),
-                                                      to.size())});
-    }
+    JsonReader(TreeMemory& memory, const Renames& renames, bool defer)
+        : m_memory(memory), m_renames(renames), m_defer(defer) {}
 
     JsonNode* build(simdjson::dom::element e) {
         using simdjson::dom::element_type;
         switch (e.type()) {
         case element_type::ARRAY: {
             const simdjson::dom::array array = e.get_array().value_unsafe();
-            JsonNode* n = m_arena.node(JsonNode::Type::Array);
+            JsonNode* n = m_memory.node(JsonNode::Type::Array);
             const size_t count = array.size();
-            n->m_items = m_arena.allocateArray<JsonNode*>(count);
+            if (m_defer && count >= kDeferredLength && (*array.begin()).type() == element_type::OBJECT &&
+                count < std::numeric_limits<quint32>::max()) {
+                n->m_deferred = true;
+                n->m_size = quint32(count);
+                n->m_capacity = quint32(m_memory.deferred.size());
+                n->m_arena = &m_memory;
+                m_memory.deferred.push_back({array, {}});
+                return n;
+            }
+            n->m_items = m_memory.allocateArray<JsonNode*>(count);
             quint32 i = 0;
             for (simdjson::dom::element child : array)
                 n->m_items[i++] = build(child);
@@ -176,112 +265,223 @@ public:
         }
         case element_type::OBJECT: {
             const simdjson::dom::object object = e.get_object().value_unsafe();
-            JsonNode* n = m_arena.node(JsonNode::Type::Object);
+            JsonNode* n = m_memory.node(JsonNode::Type::Object);
             const size_t count = object.size();
-            n->m_members = m_arena.allocateArray<JsonNode::Member>(count);
+            // Room for the members a reviver adds (an answer, a picture), without a new array.
+            n->m_members = m_memory.allocateArray<JsonNode::Member>(count + kSpareMembers);
             quint32 i = 0;
             for (const simdjson::dom::key_value_pair member : object) {
                 JsonNode::Member& m = n->m_members[i++];
-                QByteArrayView key(member.key.data(), qsizetype(member.key.size()));
-                bool renamed = false;
-                for (const Rename& r : m_renames) {
-                    if (r.from.size() == key.size() && sameBytes(r.from.constData(), key.data(), size_t(key.size()))) {
-                        key = r.to;
-                        renamed = true;
-                    }
-                }
-                m.keyData = renamed ? key.data() : copy(member.key);
+                const QByteArrayView key =
+                    m_renames.apply(QByteArrayView(member.key.data(), qsizetype(member.key.size())));
+                m.keyData = key.data();
                 m.keySize = quint32(key.size());
                 m.value = build(member.value);
             }
-            n->m_size = n->m_capacity = i;
+            n->m_size = i;
+            n->m_capacity = i + kSpareMembers;
             return n;
         }
         case element_type::STRING: {
             const std::string_view text = e.get_string().value_unsafe();
-            JsonNode* n = m_arena.node(JsonNode::Type::String);
-            n->m_chars = copy(text);
+            JsonNode* n = m_memory.node(JsonNode::Type::String);
+            n->m_chars = text.data();
             n->m_size = quint32(text.size());
-            n->m_ascii = allAscii(text.data(), text.size());
             return n;
         }
         case element_type::INT64: {
-            JsonNode* n = m_arena.node(JsonNode::Type::Number);
+            JsonNode* n = m_memory.node(JsonNode::Type::Number);
             n->m_number = double(e.get_int64().value_unsafe());
             return n;
         }
         case element_type::UINT64: {
-            JsonNode* n = m_arena.node(JsonNode::Type::Number);
+            JsonNode* n = m_memory.node(JsonNode::Type::Number);
             n->m_number = double(e.get_uint64().value_unsafe());
             return n;
         }
         case element_type::DOUBLE: {
-            JsonNode* n = m_arena.node(JsonNode::Type::Number);
+            JsonNode* n = m_memory.node(JsonNode::Type::Number);
             n->m_number = e.get_double().value_unsafe();
             return n;
         }
         case element_type::BOOL: {
-            JsonNode* n = m_arena.node(JsonNode::Type::Bool);
+            JsonNode* n = m_memory.node(JsonNode::Type::Bool);
             n->m_bool = e.get_bool().value_unsafe();
             return n;
         }
         case element_type::NULL_VALUE:
             break;
         }
-        return m_arena.node(JsonNode::Type::Null);
+        return m_memory.node(JsonNode::Type::Null);
     }
 
 private:
-    const char* copy(std::string_view text) {
-        char* out = m_arena.allocateArray<char>(text.size());
-        if (!text.empty())
-            std::memcpy(out, text.data(), text.size());
-        return out;
-    }
-
-    struct Rename {
-        QByteArray from;
-        QByteArrayView to;  // in the arena
-    };
-    JsonTree::Arena& m_arena;
-    std::vector<Rename> m_renames;
+    TreeMemory& m_memory;
+    const Renames& m_renames;
+    bool m_defer;
 };
 
+// ---- deferred lists ---------------------------------------------------------------------------
+
+void JsonNode::buildElements() {
+    TreeMemory& memory = *m_arena;
+    DeferredList& list = memory.deferred[m_capacity];
+    JsonNode** items = memory.allocateArray<JsonNode*>(m_size);
+    JsonReader reader(memory, memory.renames, true);
+    quint32 i = 0;
+    for (simdjson::dom::element child : list.array) {
+        JsonNode* element = reader.build(child);
+        for (ElementReviver revive : list.revivers)
+            revive(*memory.owner, element);
+        items[i++] = element;
+    }
+    m_deferred = false;
+    m_items = items;
+    m_size = m_capacity = i;
+}
+
+void JsonNode::takeElementsWith(void* context, void (*use)(void* context, JsonNode* element)) {
+    if (!isArray())
+        return;
+    if (!m_deferred) {
+        for (JsonNode* e : std::span<JsonNode* const>(m_items, m_size))
+            use(context, e);
+        m_size = 0;
+        return;
+    }
+    TreeMemory& memory = *m_arena;
+    const DeferredList& list = memory.deferred[m_capacity];
+    if (!memory.scratch)
+        memory.scratch = std::make_unique<JsonTree>();
+    JsonTree& scratch = *memory.scratch;
+    TreeMemory& scratchMemory = *scratch.m_arena;
+    JsonReader reader(scratchMemory, memory.renames, false);
+    for (simdjson::dom::element child : list.array) {
+        scratchMemory.rewind();
+        JsonNode* element = reader.build(child);
+        for (ElementReviver revive : list.revivers)
+            revive(scratch, element);
+        use(context, element);
+    }
+    scratchMemory.rewind();
+    clear();
+}
+
+void JsonNode::reviveElements(JsonTree& tree, ElementReviver revive) {
+    if (!isArray())
+        return;
+    if (m_deferred) {
+        m_arena->deferred[m_capacity].revivers.push_back(revive);
+        return;
+    }
+    for (JsonNode* e : elements())
+        revive(tree, e);
+}
+
+qsizetype JsonNode::indexOfElementWithoutList(QByteArrayView key) const {
+    if (!isArray())
+        return -1;
+    if (!m_deferred) {
+        for (quint32 i = 0; i < m_size; ++i) {
+            const JsonNode* list = m_items[i]->value(key);
+            if (!list || !list->isArray() || list->size() == 0)
+                return qsizetype(i);
+        }
+        return -1;
+    }
+    const TreeMemory& memory = *m_arena;
+    const bool renamedKeys = memory.renames.touches(key);
+    qsizetype index = 0;
+    for (simdjson::dom::element child : memory.deferred[m_capacity].array) {
+        simdjson::dom::object object;
+        if (child.get_object().get(object) != simdjson::SUCCESS)
+            return index;
+        bool found = false;
+        bool good = false;
+        for (const simdjson::dom::key_value_pair member : object) {
+            QByteArrayView k(member.key.data(), qsizetype(member.key.size()));
+            if (renamedKeys)
+                k = memory.renames.apply(k);
+            if (k.size() != key.size() || !sameBytes(k.data(), key.data(), size_t(key.size())))
+                continue;
+            found = true;  // the last of the name counts
+            simdjson::dom::array list;
+            good = member.value.get_array().get(list) == simdjson::SUCCESS && list.size() > 0;
+        }
+        if (!found || !good)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+void JsonNode::clear() {
+    if (!isArray() && !isObject())
+        return;
+    if (m_deferred) {
+        m_deferred = false;
+        m_items = nullptr;
+        m_capacity = 0;
+    }
+    m_size = 0;
+}
 
 // ---- the tree ---------------------------------------------------------------------------------
 
-JsonTree::JsonTree() : m_arena(std::make_unique<Arena>()) { m_root = m_arena->node(JsonNode::Type::Null); }
+JsonTree::JsonTree() : m_arena(std::make_unique<TreeMemory>()) {
+    m_arena->owner = this;
+    m_root = m_arena->node(JsonNode::Type::Null);
+}
+
 JsonTree::JsonTree(JsonTree&& other) noexcept
-    : m_arena(std::move(other.m_arena)), m_root(std::exchange(other.m_root, nullptr)) {}
+    : m_arena(std::move(other.m_arena)), m_root(std::exchange(other.m_root, nullptr)) {
+    if (m_arena)
+        m_arena->owner = this;
+}
 
 JsonTree& JsonTree::operator=(JsonTree&& other) noexcept {
     m_arena = std::move(other.m_arena);
     m_root = std::exchange(other.m_root, nullptr);
+    if (m_arena)
+        m_arena->owner = this;
     return *this;
 }
 
 JsonTree::~JsonTree() = default;
 
-JsonTree JsonTree::parse(QByteArray text, const KeyRenames& renames) {
+JsonTree JsonTree::parseText(QByteArray text, const KeyRenames& renames, bool defer) {
     if (text.size() >= std::numeric_limits<qint32>::max())
         throw JsonDecodeError(QStringLiteral("Invalid JSON: the text is too long"));
     qsizetype begin = 0;
     if (text.startsWith("\xEF\xBB\xBF"))
         begin = 3;
     const size_t size = size_t(text.size() - begin);
-    // simdjson reads a little past the end; give it room instead of a copy of the text.
-    if (text.capacity() - text.size() < qsizetype(simdjson::SIMDJSON_PADDING))
-        text.reserve(text.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+    // simdjson reads a little past the end: a text without that room is copied into the parser's
+    // own buffer, which is used again (new memory of a reply's size costs more than the copy).
+    const bool padded = text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    std::unique_ptr<simdjson::dom::document> document = std::move(keptDocument());
+    if (!document)
+        document = std::make_unique<simdjson::dom::document>();
     simdjson::dom::element root;
-    if (const auto error = sharedParser().parse(text.constData() + begin, size, false).get(root))
+    const auto error = sharedParser().parse_into_document(*document, text.constData() + begin, size, !padded).get(root);
+    if (error) {
+        keptDocument() = std::move(document);
         invalid(error);
+    }
     JsonTree tree;
-    Arena& arena = *tree.m_arena;
-    // Nodes, member arrays and texts of a typical reply take about twice its text; one chunk of
-    // about that size saves the doubling steps.
-    arena.chunkSize = std::clamp<size_t>(size * 2, 16 * 1024, 8 * 1024 * 1024);
-    tree.m_root = JsonReader(arena, renames).build(root);
+    TreeMemory& memory = *tree.m_arena;
+    memory.document = std::move(document);
+    for (const auto& [from, to] : renames)
+        memory.renames.add(from, QByteArrayView(memory.copy(std::string_view(to.constData(), size_t(to.size()))),
+                                                to.size()));
+    tree.m_root = JsonReader(memory, memory.renames, defer).build(root);
     return tree;
+}
+
+JsonTree JsonTree::parse(QByteArray text, const KeyRenames& renames) { return parseText(std::move(text), renames, true); }
+
+JsonTree JsonTree::parseWhole(QByteArray text, const KeyRenames& renames) {
+    return parseText(std::move(text), renames, false);
 }
 
 JsonNode* JsonTree::makeNull() { return m_arena->node(JsonNode::Type::Null); }
@@ -305,7 +505,6 @@ JsonNode* JsonTree::makeUtf8String(QByteArrayView utf8) {
         std::memcpy(chars, utf8.data(), size_t(utf8.size()));
     n->m_chars = chars;
     n->m_size = quint32(utf8.size());
-    n->m_ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
     return n;
 }
 
@@ -348,10 +547,12 @@ JsonTree JsonTree::fromJsonValue(const QJsonValue& value) {
 
 // ---- nodes ------------------------------------------------------------------------------------
 
+bool JsonNode::isAscii() const { return m_type == Type::String && allAscii(m_chars, m_size); }
+
 QString JsonNode::toString() const {
     if (m_type != Type::String)
         return {};
-    if (m_ascii)
+    if (allAscii(m_chars, m_size))
         return m_size ? QString::fromLatin1(m_chars, qsizetype(m_size)) : QStringLiteral("");
     return platform::textFromUtf8(QByteArrayView(m_chars, qsizetype(m_size)));
 }
@@ -359,6 +560,8 @@ QString JsonNode::toString() const {
 void JsonNode::append(JsonTree& tree, JsonNode* value) {
     if (!isArray())
         return;
+    if (m_deferred)
+        buildElements();
     if (m_size == m_capacity) {
         const quint32 capacity = std::max<quint32>(4, m_capacity * 2);
         JsonNode** items = tree.m_arena->allocateArray<JsonNode*>(capacity);
@@ -399,6 +602,12 @@ void JsonNode::insert(JsonTree& tree, QByteArrayView key, JsonNode* value) {
         m_size = out;
         return;
     }
+    appendMember(tree, key, value);
+}
+
+void JsonNode::appendMember(JsonTree& tree, QByteArrayView key, JsonNode* value) {
+    if (!isObject())
+        return;
     if (m_size == m_capacity) {
         const quint32 capacity = std::max<quint32>(4, m_capacity * 2);
         Member* members = tree.m_arena->allocateArray<Member>(capacity);
@@ -407,10 +616,16 @@ void JsonNode::insert(JsonTree& tree, QByteArrayView key, JsonNode* value) {
         m_members = members;
         m_capacity = capacity;
     }
-    char* keyCopy = tree.m_arena->allocateArray<char>(size_t(key.size()));
-    if (!key.isEmpty())
-        std::memcpy(keyCopy, key.data(), size_t(key.size()));
-    m_members[m_size++] = Member{keyCopy, quint32(key.size()), value};
+    m_members[m_size++] = Member{tree.m_arena->copy(std::string_view(key.data(), size_t(key.size()))),
+                                 quint32(key.size()), value};
+}
+
+void JsonNode::removeMemberAt(qsizetype index) {
+    if (!isObject() || index < 0 || index >= qsizetype(m_size))
+        return;
+    std::memmove(static_cast<void*>(m_members + index), m_members + index + 1,
+                 (m_size - quint32(index) - 1) * sizeof(Member));
+    --m_size;
 }
 
 JsonNode* JsonNode::take(QByteArrayView key) {

@@ -15,6 +15,7 @@
 namespace client {
 
 class JsonTree;
+struct TreeMemory;
 
 // Whether n bytes at a and b are the same: keys are short, and a call of memcmp costs more than
 // comparing them here.
@@ -67,16 +68,37 @@ public:
     // The text of a string; a null QString for the other kinds.
     QString toString() const;
     // Whether a string holds only ASCII characters.
-    bool isAscii() const { return m_type == Type::String && m_ascii; }
+    bool isAscii() const;
 
     // Elements of an array, members of an object, 0 otherwise.
     qsizetype size() const { return isArray() || isObject() ? qsizetype(m_size) : 0; }
 
     std::span<JsonNode* const> elements() const {
-        return isArray() ? std::span<JsonNode* const>(m_items, m_size) : std::span<JsonNode* const>();
+        if (!isArray())
+            return {};
+        if (m_deferred)
+            const_cast<JsonNode*>(this)->buildElements();
+        return std::span<JsonNode* const>(m_items, m_size);
     }
     JsonNode* at(qsizetype index) const { return elements()[size_t(index)]; }
     void append(JsonTree& tree, JsonNode* value);
+
+    // Long lists of objects are read from the parsed text when they are first asked for, so that
+    // a decoder can take their elements one at a time while each is fresh in the cache (see
+    // takeElements); elements() and every other use build them all, and nothing else differs.
+    bool isDeferred() const { return m_deferred; }
+    // Runs revive on each element of a deferred list as it is built, after any earlier one; on a
+    // built list at once on every element.
+    using ElementReviver = void (*)(JsonTree& tree, JsonNode* element);
+    void reviveElements(JsonTree& tree, ElementReviver revive);
+    // The index of the first element that is not an object whose member key (the last of that
+    // name) is a non-empty list; -1 when every element has one. Builds nothing.
+    qsizetype indexOfElementWithoutList(QByteArrayView key) const;
+    // Builds the elements one by one in scratch memory, revives each and hands it to use, which
+    // must keep nothing of it; the list is empty afterwards. An already built list hands over
+    // its elements as they are.
+    template <typename Use>
+    void takeElements(Use use);
 
     std::span<const Member> members() const {
         return isObject() ? std::span<const Member>(m_members, m_size) : std::span<const Member>();
@@ -86,6 +108,11 @@ public:
     // Sets the key's value: the first member of that key takes it and any later one is removed;
     // a new key is appended.
     void insert(JsonTree& tree, QByteArrayView key, JsonNode* value);
+    // Appends a member without looking for one of the same key: for callers that know there is
+    // none (a scan of members() told them).
+    void appendMember(JsonTree& tree, QByteArrayView key, JsonNode* value);
+    // Removes the member at the index of members().
+    void removeMemberAt(qsizetype index);
     // Removes every member of the key; returns the value of the last one, or nullptr.
     JsonNode* take(QByteArrayView key);
     void remove(QByteArrayView key) { take(key); }
@@ -95,7 +122,7 @@ public:
     void retainMembers(Keep keep);
 
     // Leaves an array or an object empty.
-    void clear() { if (isArray() || isObject()) m_size = 0; }
+    void clear();
 
     // The value as Qt's JSON or variant types (objects then lose their order).
     QJsonValue toJsonValue() const;
@@ -107,18 +134,22 @@ public:
 private:
     friend class JsonTree;
     friend class JsonReader;
+    friend struct TreeMemory;
     JsonNode() = default;
+    void buildElements();
+    void takeElementsWith(void* context, void (*use)(void* context, JsonNode* element));
 
     Type m_type = Type::Null;
     bool m_bool = false;
-    bool m_ascii = false;
-    quint32 m_size = 0;      // bytes of a string, elements or members of a container
-    quint32 m_capacity = 0;  // containers
+    bool m_deferred = false;  // a list whose elements are not built yet
+    quint32 m_size = 0;       // bytes of a string, elements or members of a container
+    quint32 m_capacity = 0;   // containers; a deferred list: its entry in the tree
     union {
         double m_number;
         const char* m_chars;
         JsonNode** m_items;
         Member* m_members = nullptr;
+        struct TreeMemory* m_arena;  // a deferred list: the memory of its tree
     };
 };
 
@@ -140,6 +171,8 @@ public:
     // mark skipped, nesting up to 512 levels). Throws JsonDecodeError with the reason when the
     // text is not JSON.
     static JsonTree parse(QByteArray text, const KeyRenames& renames = {});
+    // The same, with no list deferred: every node built at once.
+    static JsonTree parseWhole(QByteArray text, const KeyRenames& renames = {});
     static JsonTree fromJsonValue(const QJsonValue& value);
 
     JsonNode* root() const { return m_root; }
@@ -153,15 +186,18 @@ public:
     JsonNode* makeArray();
     JsonNode* makeObject();
 
-    struct Arena;
-
 private:
     friend class JsonNode;
     friend class JsonReader;
-    std::unique_ptr<Arena> m_arena;
+    static JsonTree parseText(QByteArray text, const KeyRenames& renames, bool defer);
+    std::unique_ptr<TreeMemory> m_arena;
     JsonNode* m_root = nullptr;
 };
 
+template <typename Use>
+void JsonNode::takeElements(Use use) {
+    takeElementsWith(&use, [](void* context, JsonNode* element) { (*static_cast<Use*>(context))(element); });
+}
 template <typename Keep>
 void JsonNode::retainMembers(Keep keep) {
     if (!isObject())

@@ -167,11 +167,31 @@ private slots:
         QTest::newRow("empty map removed")
             << QByteArray(R"({"question":{"image":{}},"answers":[{"image":null}]})")
             << QByteArray(R"({"question":{},"answer":{"image":null}})");
+        QTest::newRow("an answer of its own is replaced in its place")
+            << QByteArray(R"({"answer":{"text":"old"},"id":2,"answers":[{"text":"new"}]})")
+            << QByteArray(R"({"answer":{"text":"new"},"id":2})");
+        QTest::newRow("the last list of answers counts")
+            << QByteArray(R"({"answers":[{"text":"x"}],"id":1,"answers":[{"text":"y"}]})")
+            << QByteArray(R"({"id":1,"answer":{"text":"y"}})");
+        QTest::newRow("the last picture map counts")
+            << QByteArray(R"({"question":{"image":{"1":"a"},"text":"q","image":{"2":"b","3":"c"}},"answers":[{}]})")
+            << QByteArray(R"({"question":{"text":"q","smallImage":"b","image":"c"},"answer":{}})");
+        QTest::newRow("an empty first entry gives way to the next")
+            << QByteArray(R"({"question":{"image":{"1":"","2":"y","3":"z"}},"answers":[{}]})")
+            << QByteArray(R"({"question":{"smallImage":"y","image":"z"},"answer":{}})");
     }
     void oneAnswerPerFlashcard() {
         QFETCH(QByteArray, flashcard);
         QFETCH(QByteArray, expected);
         QCOMPARE(revivedJson(flashcard, *JSONUtil::ONE_ANSWER_FLASHCARD()), expected);
+        // A lesson's long list of flashcards is revived as it is built, with the same result.
+        QByteArray lesson = R"({"id":5,"flashcards":[)";
+        QByteArray revivedLesson = lesson;
+        for (int i = 0; i < 12; ++i) {
+            lesson += (i ? "," : "") + flashcard;
+            revivedLesson += (i ? "," : "") + expected;
+        }
+        QCOMPARE(revivedJson(lesson + "]}", *JSONUtil::ONE_ANSWER_SET()), revivedLesson + "]}");
     }
 
     void flashcardsOfPagesAndLessons() {
@@ -195,6 +215,17 @@ private slots:
         QTest::newRow("not a flashcard") << QByteArray(R"({"flashcards":["x"]})") << "A flashcard has no answers";
         QTest::newRow("flashcards not a list") << QByteArray(R"({"flashcards":{}})")
                                                << "The flashcards in 'flashcards' are not a list";
+        // Long lists are built as they are decoded; a flashcard without answers is still found at once.
+        QByteArray longList = R"({"flashcards":[)";
+        for (int i = 1; i <= 20; ++i)
+            longList += QByteArray(i > 1 ? "," : "") + R"({"id":)" + QByteArray::number(i) + R"(,"answers":[{}]})";
+        QTest::newRow("the last of a long list") << QByteArray(longList + R"(,{"id":21,"answers":{}}]})")
+                                                 << "Flashcard 21 has no answers";
+        QTest::newRow("one of a long list")
+            << QByteArray(longList + R"(,{"id":21,"answers":[{}],"answers":[]},{"id":22}]})")
+            << "Flashcard 21 has no answers";
+        QTest::newRow("not an object in a long list") << QByteArray(longList + R"(,[{"answers":[{}]}]]})")
+                                                      << "A flashcard has no answers";
     }
     void flashcardWithoutAnswers() {
         QFETCH(QByteArray, reply);
@@ -287,6 +318,50 @@ private slots:
         QCOMPARE(second.answer.smallImage(), "dog.png");
         // What the lesson does not declare stays in the reply.
         QCOMPARE(tree.root()->toJson(), QByteArray(R"({"unknown":{"x":1},"etag":"abc"})"));
+    }
+
+    // A lesson's long list of flashcards is built one flashcard at a time while it is decoded;
+    // the records and what stays in the reply are those of building the whole tree first.
+    void longLessonDecodesAsWhenBuiltWhole() {
+        // One flashcard of the lesson, with entities, pictures, an own small picture now and then,
+        // and now and then a second question that wins.
+        const auto flashcard = [](int i) {
+            const QByteArray id = QByteArray::number(i);
+            QByteArray f = "{'id':" + id + ",'new':" + (i % 2 ? "true" : "false") + ",'extra':" + id +
+                           ",'question':{'text':' kot " + id + (i % 5 ? "" : " &amp; pies") + " ','audio':'q" + id +
+                           ".mp3','meta':{'lang':'pl','x':1},'image':{'90':'q90_" + id +
+                           "','720':'q720'},'examples':['Kot ','&lt;b&gt;']},'answers':[{'text':'cat \\u015b " +
+                           id + "','smallImage':'" + (i % 3 ? "" : "own") +
+                           "','image':{'90':'a90','720':'a720'}},{'text':'kitty'}]" +
+                           (i % 7 ? "" : ",'question':{'text':'again'}") + "}";
+            f.replace('\'', '"');
+            return f;
+        };
+        QByteArray text = QByteArray("{\"id\":4711,\"name\":\"Zwierz\\u0119ta\",\"private\":true,\"flashcards\":[");
+        for (int i = 0; i < 40; ++i)
+            text += (i ? "," : "") + flashcard(i);
+        text += "],\"tags\":[{\"id\":1,\"name\":\"animals\"}],\"left\":[1,2,3,4,5,6,7,8,9]}";
+        const auto decode = [](JsonTree& tree) {
+            tree.root()->insert(tree, "etag", tree.makeString(u"e"));
+            return JsonDecoder::decodeSync<SetWithDetails>(tree);
+        };
+        JsonTree taken = JSONUtil::parse(text, JSONUtil::ONE_ANSWER_SET().get(), JSONUtil::SET_WITH_DETAILS().get());
+        QVERIFY(taken.root()->value("flashcards")->isDeferred());
+        const SetWithDetails one = decode(taken);
+        JsonTree whole = JsonTree::parseWhole(text, JSONUtil::SET_WITH_DETAILS()->keyRenames());
+        QVERIFY(!whole.root()->value("flashcards")->isDeferred());
+        JSONUtil::ONE_ANSWER_SET()->revive(whole);
+        const SetWithDetails other = decode(whole);
+        QCOMPARE(one.flashcards.size(), 40);
+        QCOMPARE(one.flashcards[5].question.text(), "kot 5 & pies");
+        QCOMPARE(one.flashcards[7].question.text(), "again");
+        QCOMPARE(one.flashcards[3].answer.smallImage(), "own");
+        QCOMPARE(one.flashcards[3].answer.image, "a90");
+        QCOMPARE(one.flashcards[4].answer.smallImage(), "a90");
+        QCOMPARE(one.flashcards[4].answer.image, "a720");
+        QVERIFY(one == other);
+        QCOMPARE(taken.root()->toJson(), whole.root()->toJson());
+        QCOMPARE(taken.root()->toJson(), QByteArray(R"({"left":[1,2,3,4,5,6,7,8,9],"etag":"e"})"));
     }
 
     // A page record shares its counters with its typed list through two base classes.

@@ -31,6 +31,44 @@ void decodeAs(const QByteArray& body, const client::ITransformer* transformer, c
     }
 }
 
+// Long lists are built while they are decoded; the records, the error and what stays in the reply
+// must be those of building the whole tree first. Empty when they are.
+template <typename T>
+QByteArray sameAsBuiltWhole(const QByteArray& body, const client::ITransformer* transformer,
+                            const client::IReviver* reviver) {
+    using client::JsonTree;
+    const auto road = [&](bool whole, T& result, QByteArray& left) -> QString {
+        try {
+            JsonTree tree;
+            if (!whole) {
+                tree = client::JSONUtil::parse(body, reviver, transformer);
+            } else {
+                tree = JsonTree::parseWhole(body, transformer->keyRenames());
+                transformer->transformParsed(tree);
+                reviver->revive(tree);
+            }
+            result = client::JsonDecoder::decodeSync<T>(tree);
+            left = tree.root()->toJson();
+        } catch (const client::JsonDecodeError& e) {
+            return e.message();
+        }
+        return {};
+    };
+    T one;
+    T other;
+    QByteArray leftOne;
+    QByteArray leftOther;
+    const QString failure = road(false, one, leftOne);
+    const QString wholeFailure = road(true, other, leftOther);
+    if (failure != wholeFailure)
+        return "the roads fail apart: " + failure.toUtf8() + " / " + wholeFailure.toUtf8();
+    if (!(one == other))
+        return "the roads decode apart";
+    if (leftOne != leftOther)
+        return "the roads leave apart: " + leftOne + " / " + leftOther;
+    return {};
+}
+
 // Empty when the input passes; otherwise what went wrong.
 inline QByteArray fault(const QByteArray& bytes) {
     static const bool registered = (client::registerModelTypes(), true);
@@ -54,7 +92,12 @@ inline QByteArray fault(const QByteArray& bytes) {
                                          false);
     decodeAs<client::Packages>(bytes, nullptr, JSONUtil::PACKAGE_IMAGES().get(), false);
     decodeAs<client::Categories>(bytes, JSONUtil::CATEGORIES().get(), nullptr, false);
-    return {};
+    if (QByteArray apart = sameAsBuiltWhole<client::SetWithDetails>(bytes, JSONUtil::SET_WITH_DETAILS().get(),
+                                                                     JSONUtil::ONE_ANSWER_SET().get());
+        !apart.isEmpty())
+        return apart;
+    return sameAsBuiltWhole<client::Flashcards>(bytes, JSONUtil::NEW_TRANSFORMER().get(),
+                                                 JSONUtil::ONE_ANSWER_FLASHCARDS().get());
 }
 
 } // namespace replyroad

@@ -5,7 +5,10 @@
 #include "platform/logging/Log.h"
 #include "platform/store/FileStore.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <list>
 #include <utility>
@@ -69,12 +72,39 @@ QVariant ObjectFileStore::load(const QString& filePath, const IMarshaller& unmar
     if (const QByteArray* copy = memoryCopy(filePath)) {
         bytes = *copy;
     } else {
-        auto read = platform::readFile(filePath);
-        if (!read) {
-            logger()->error("Cannot read {0}: {1}", filePath, read.error());
+        // One read buffer for the event thread, used again: fresh memory of a big record's size
+        // costs more to map than the record costs to read. A value that kept the bytes would
+        // keep its own copy when the buffer is next written. Larger files get memory of their own.
+        static QByteArray kept;
+        constexpr qint64 kKeptBufferBytes = 4 * 1024 * 1024;
+        QByteArray own;
+        QFile file(filePath);
+        QByteArray& buffer = QFileInfo(filePath).size() <= kKeptBufferBytes ? kept : own;
+        QString failure;
+        if (!file.open(QIODevice::ReadOnly)) {
+            failure = file.errorString();
+        } else {
+            buffer.resize(std::max<qint64>(file.size(), 0));
+            qint64 filled = 0;
+            for (;;) {
+                if (filled == buffer.size())
+                    buffer.resize(buffer.size() + 4096);  // the file grew since its size was read
+                const qint64 got = file.read(buffer.data() + filled, buffer.size() - filled);
+                if (got < 0) {
+                    failure = file.errorString();
+                    break;
+                }
+                if (got == 0)
+                    break;
+                filled += got;
+            }
+            buffer.resize(filled);
+        }
+        if (!failure.isNull()) {
+            logger()->error("Cannot read {0}: {1}", filePath, failure);
             return {};
         }
-        bytes = std::move(read).value();
+        bytes = buffer;
     }
     qsizetype position = 0;
     QString error;
