@@ -54,6 +54,16 @@ Content readContent(const QString& value, QString& chars) {
 // references, no line-end normalisation and no character that XML refuses. Most texts of a reply
 // are such, and the reader costs microseconds per text.
 bool isPlainCharacterData(const QString& value) {
+    // Most texts hold no markup and no control or surrogate character: one pass without branches
+    // tells those.
+    const char16_t* chars = reinterpret_cast<const char16_t*>(value.constData());
+    unsigned odd = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t u = chars[i];
+        odd |= unsigned(u < 0x20) | unsigned(u >= 0xD800) | unsigned(u == '<') | unsigned(u == '&') | unsigned(u == '>');
+    }
+    if (!odd)
+        return true;
     for (const QChar c : value) {
         const char16_t u = c.unicode();
         if (u >= 0x20 && u < 0xD800 && u != '<' && u != '&' && u != '>')
@@ -104,8 +114,14 @@ bool decodeNamedEntities(const QString& value, QString& out) {
 QString decodeXmlText(const QString& value) {
     if (value.isNull())
         return QStringLiteral("");
-    if (!value.isEmpty() && isPlainCharacterData(value))
+    if (!value.isEmpty() && isPlainCharacterData(value)) {
+        // Printable ASCII at both ends: nothing to trim.
+        const char16_t first = value.front().unicode();
+        const char16_t last = value.back().unicode();
+        if (first > 0x20 && first < 0x7F && last > 0x20 && last < 0x7F)
+            return value;
         return value.trimmed();
+    }
     if (QString decoded; !value.isEmpty() && decodeNamedEntities(value, decoded))
         return decoded.trimmed();
     QString chars;
