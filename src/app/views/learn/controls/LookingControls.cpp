@@ -5,7 +5,7 @@
 namespace app {
 
 LookingControls::LookingControls(QWidget* parent) : BasicQuizControls(parent) {
-    mainButton()->setMinimumWidth(200);
+    setPreferredMinimumWidth(mainButton(), 200);
     m_prev = makeButton(LABEL_BACK(), QStringLiteral("grayButton2 quizFont"), 200);
     m_prev->setObjectName(QStringLiteral("prevButton"));
     connect(m_prev, &platform::ui::Button::clicked, this, [this] { previousHandler(); });
@@ -16,7 +16,7 @@ void LookingControls::commitProperties() {
     BasicQuizControls::commitProperties();
     platform::ui::Button* main = mainButton();
     main->setStyleName(QStringLiteral("grayButton2 quizFont"));
-    main->setMinimumWidth(200);
+    setPreferredMinimumWidth(main, 200);
     main->setText(LABEL_NEXT());
     const QuizSessionInfo* session = quizData();
     main->setEnabled(!(session && session->isLastFlashcard() && hasBeenAnswered()));

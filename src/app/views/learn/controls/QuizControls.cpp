@@ -91,6 +91,9 @@ void QuizControls::newFlashcardHandler(const NewFlashcardData& data) {
 }
 
 void QuizControls::changeHandler() {
+    // Once the answer is out, input waits for the next flashcard.
+    if (m_sent)
+        return;
     const quint64 generation = m_generation;
     const bool wasAnswered = m_answered;
     if (wasAnswered)
@@ -173,7 +176,7 @@ BasicQuizControls::BasicQuizControls(QWidget* parent) : QuizControls(parent) {
     m_main = new platform::ui::Button(LABEL_SHOW(), this);
     m_main->setObjectName(QStringLiteral("mainButton"));
     m_main->setStyleName(QStringLiteral("grayButton2 quizFont"));
-    m_main->setMinimumWidth(300);
+    setPreferredMinimumWidth(m_main, 300);
     setButtonHeight(m_main);
     connect(m_main, &platform::ui::Button::clicked, this, [this] { mainButtonClicked(); });
 }
@@ -181,7 +184,7 @@ BasicQuizControls::BasicQuizControls(QWidget* parent) : QuizControls(parent) {
 platform::ui::Button* BasicQuizControls::makeButton(const QString& label, const QString& styleName, int minimumWidth) {
     auto* button = new platform::ui::Button(label, this);
     button->setStyleName(styleName);
-    button->setMinimumWidth(minimumWidth);
+    setPreferredMinimumWidth(button, minimumWidth);
     setButtonHeight(button);
     return button;
 }
@@ -197,12 +200,20 @@ void BasicQuizControls::commitProperties() {
     }
 }
 
+void BasicQuizControls::setPreferredMinimumWidth(platform::ui::Button* button, int width) {
+    button->setProperty("preferredMinimumWidth", width);
+}
+
+int BasicQuizControls::preferredWidth(const platform::ui::Button* button) {
+    return std::max(button->sizeHint().width(), button->property("preferredMinimumWidth").toInt());
+}
+
 int BasicQuizControls::buttonHeight() const { return SizeUtil::defaultButtonHeight(); }
 
 int BasicQuizControls::measuredHeight() const { return std::max(QuizControls::measuredHeight(), buttonHeight()); }
 
 QRect BasicQuizControls::mainButtonRect(int width, int y) const {
-    const int preferred = std::max(m_main->sizeHint().width(), m_main->minimumWidth());
+    const int preferred = preferredWidth(m_main);
     const int w = std::max(width - paddingLeft() - paddingRight(), preferred);
     const int x = paddingLeft() + (width - paddingLeft() - paddingRight() - w) / 2;
     return {x, y, w, buttonHeight()};

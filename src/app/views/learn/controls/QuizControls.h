@@ -36,6 +36,10 @@ public:
     quint32 thinkingTime() const;
 
     void setQuizData(std::shared_ptr<const QuizSessionInfo> session) { m_session = std::move(session); }
+    // The screen's session: read live, as it moves on.
+    void setQuizData(std::shared_ptr<const QuizViewData> session) {
+        m_session = std::make_shared<QuizViewDataSession>(std::move(session));
+    }
     const QuizSessionInfo* quizData() const { return m_session.get(); }
 
     const client::Flashcard& flashcard() const { return m_flashcard; }
@@ -82,6 +86,8 @@ protected:
     static void setButtonHeight(platform::ui::Button* button);
     void respond(bool correct, bool forward);
     qint64 now() const { return m_clock(); }
+    // An answer went out for the flashcard shown; input waits for the next one.
+    bool answerSent() const { return m_sent; }
 
     void resizeEvent(QResizeEvent* event) override;
 
@@ -122,6 +128,10 @@ protected:
     // The main button's place: the inner width (never below its preferred width), centred.
     QRect mainButtonRect(int width, int y = 0) const;
     int buttonHeight() const;
+    // The width a button never goes below when it has a row of its own; a row shared by two
+    // buttons gives each its half.
+    static void setPreferredMinimumWidth(platform::ui::Button* button, int width);
+    static int preferredWidth(const platform::ui::Button* button);
     // Made once, after the main button: a button of the mode's controls.
     platform::ui::Button* makeButton(const QString& label, const QString& styleName, int minimumWidth);
 

@@ -88,11 +88,16 @@ inline void newFlashcard(app::QuizControls& controls, const client::Flashcard& f
         app::QuizEvent::NEW_FLASHCARD, QVariant::fromValue(app::NewFlashcardData{flashcard, index})));
 }
 
-// Texts in English and the application's skins, once per test program.
-inline void initLooks() {
+// Texts in English in the current service owner (a shell fixture brings its own).
+inline void englishTexts() {
     app::Locale::setPreferredLanguagesOverride(QStringList{QStringLiteral("en-US")});
     app::Locale::initialize();
     QTRY_VERIFY(!app::Locale::manager().isLoading());
+}
+
+// Texts in English and the application's skins, once per test program.
+inline void initLooks() {
+    englishTexts();
     QCOMPARE(app::registerSkins(), QStringList());
 }
 
@@ -101,6 +106,22 @@ inline QString galleryPath(int density, const QString& name) {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/gallery/controls/%1").arg(density);
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+// The two densities every control is looked at in.
+inline void addGalleryDensities() {
+    QTest::addColumn<int>("density");
+    QTest::newRow("240") << 240;
+    QTest::newRow("480") << 480;
+}
+
+// The widget as drawn on white, saved to the gallery.
+inline bool saveRender(QWidget* widget, int density, const QString& name) {
+    QCoreApplication::processEvents();
+    QImage img(widget->size(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    widget->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img.save(galleryPath(density, name));
 }
 
 } // namespace testsupport

@@ -1,5 +1,7 @@
 // The one-button control and the browsing and self-evaluation controls under QTest input: what
 // they send to the screen, their thinking times, their buttons and their layout.
+#include "app/learning/QuizViewData.h"
+#include "app/views/QuarnViews.h"
 #include "app/views/learn/controls/LookingControls.h"
 #include "app/views/learn/controls/TrueFalseQuizControls.h"
 #include "app/utils/NativeUtilService.h"
@@ -184,11 +186,7 @@ private slots:
         QCOMPARE(b.controls->mainButton()->text(), QStringLiteral("show answer"));
     }
 
-    void layoutAtTwoDensities_data() {
-        QTest::addColumn<int>("density");
-        QTest::newRow("240") << 240;
-        QTest::newRow("480") << 480;
-    }
+    void layoutAtTwoDensities_data() { addGalleryDensities(); }
     void layoutAtTwoDensities() {
         QFETCH(int, density);
         platform::ui::Density::Override o(density);
@@ -223,10 +221,7 @@ private slots:
         // The pictures: every control in its states.
         auto save = [&](QWidget* w, const QString& name) {
             w->resize(width, bh);
-            QImage img(w->size(), QImage::Format_ARGB32);
-            img.fill(Qt::white);
-            w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-            QVERIFY(img.save(galleryPath(density, name)));
+            QVERIFY(saveRender(w, density, name));
         };
         save(basic.controls, "basic_unrevealed");
         basic.click(basic.controls->mainButton());
@@ -271,6 +266,24 @@ private slots:
             QCOMPARE(b.screen.answers, answers({{true, false, 0}}));
             QVERIFY(b.controls->answered());
         }
+    }
+
+    // The screen's own session state, read as it moves on.
+    void browsingReadsTheSessionState() {
+        Bench<app::LookingControls> b;
+        auto session = std::make_shared<app::QuizViewData>();
+        session->usingFlashcards({card(1, "kot", "cat"), card(2, "pies", "dog")}, false);
+        session->usingMode(app::QuarnViews::QUIZ_LOOKING);
+        b.controls->setQuizData(std::shared_ptr<const app::QuizViewData>(session));
+        newFlashcard(*b.controls, *session->getCurrentFlashcard(), 0);
+        QVERIFY(!b.controls->prevButton()->isEnabled());
+        b.click(b.controls->mainButton());
+        b.click(b.controls->mainButton());
+        session->answeredFlashcard(true, true);
+        newFlashcard(*b.controls, *session->getCurrentFlashcard(), 1);
+        QVERIFY(b.controls->prevButton()->isEnabled());
+        b.click(b.controls->mainButton());
+        QVERIFY(!b.controls->mainButton()->isEnabled());
     }
 
     void browsingStopsOnTheLast() {
