@@ -38,7 +38,7 @@ void AndNativeUtil::createNativeListDialog(const QStringList& buttons, const QSt
     if (!host)
         return;
     auto* dialog = new ListDialog(host, title, items, buttons, selectedIndex);
-    QObject::connect(dialog, &ListDialog::answered, dialog, [this](int selected, int) { answer(selected); });
+    QObject::connect(dialog, &ListDialog::answered, &m_answers, [this](int selected, int) { answer(selected); });
     dialog->open();
 }
 
@@ -48,7 +48,7 @@ void AndNativeUtil::createNativeAlertDialog(const QStringList& buttons, const QS
         return;
     auto* dialog = new AlertDialog(host, title, message, buttons);
     // Dismissed without a button (BACK, a press outside): -1, which matches no button.
-    QObject::connect(dialog, &AlertDialog::answered, dialog, [this](int index) { answer(index); });
+    QObject::connect(dialog, &AlertDialog::answered, &m_answers, [this](int index) { answer(index); });
     dialog->open();
 }
 

@@ -42,6 +42,8 @@ private:
 
     QPointer<QWidget> m_window;
     QPointer<platform::ui::ProgressDialog> m_spinner;
+    // Answers are connected through it, so that a pop-up outliving the service answers no one.
+    QObject m_answers;
 };
 
 // A Progress over one kit progress pop-up, held until it is disposed. A cancel by the user

@@ -3,6 +3,7 @@
 #include "app/views/NotYetImplementedView.h"
 #include "app/views/QuarnViews.h"
 #include "app/views/learn/RegisterLearnViews.h"
+#include "app/views/shell/RegisterShellViews.h"
 
 // One include and one call per folder of screens.
 
@@ -11,6 +12,7 @@ namespace app {
 void registerViews() {
     QuarnViews::add<NotYetImplementedView>();
     registerLearnViews();
+    registerShellViews();
 }
 
 } // namespace app

@@ -132,6 +132,15 @@ private slots:
         QCOMPARE(answers.values, (QList<int>{1, 0, -1}));
     }
 
+    void popupOutlivingItsServiceAnswersNoOne() {
+        auto native = std::make_unique<AndNativeUtil>(window);
+        native->createNativeAlertDialog({"OK"}, "Title", "Message");
+        auto* alert = openPopup<AlertDialog>(window);
+        native.reset();
+        click(window, alert->buttons().at(0));
+        QVERIFY(ModalPopup::openPopups(window).isEmpty());
+    }
+
     void sharedSpinnerShowsOnce() {
         AndNativeUtil native(window);
         QVERIFY(native.isDialogSupported());
