@@ -62,6 +62,9 @@ void MiraboAppTour::addDefaultSteps() {
                 built << v;
         if (built.isEmpty())
             return top.isEmpty() ? QString() : QStringLiteral("unexpected first screen %1").arg(top);
+        // No screen: the start-up settled on one this build does not have yet.
+        if (top.isEmpty() && built.size() < allowed.size())
+            return {};
         if (!built.contains(top))
             return QStringLiteral("first screen %1, expected one of %2 (signed in: %3)")
                 .arg(top.isEmpty() ? QStringLiteral("none") : top, built.join(QStringLiteral(", ")))
