@@ -31,6 +31,11 @@ inline void useEnglish() {
     Q_UNUSED(skins);
 }
 
+// The shell's services with English texts (the texts live with the services).
+struct EnglishShell : testsupport::ShellFixture {
+    EnglishShell() { useEnglish(); }
+};
+
 // Catches what bubbles out of the screens and the menu.
 struct Root : platform::EventDispatcher {
     QList<std::shared_ptr<app::NavigationEvent>> navigations;
@@ -89,7 +94,7 @@ template <typename View>
 void savePicture(const QString& name, int density, const QVariant& data = {},
                  const std::function<void(View*)>& prepare = {}) {
     platform::ui::Density::Override fixed(density);
-    testsupport::ShellFixture shell;
+    EnglishShell shell;
     shell.context->logIn(client::Credentials(QStringLiteral("anna"), QStringLiteral("pw")));
     Screen<View> screen(data, QSize(480, 800) * density / 240);
     if (prepare)

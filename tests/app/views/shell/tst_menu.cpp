@@ -67,7 +67,7 @@ private slots:
     }
 
     void guestGetsTheWelcomeScreenInstead() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shelltest::Root root;
         Window w;
         w.open({});
@@ -86,7 +86,7 @@ private slots:
     void rowsLeadWhereTheyShould() {
         QFETCH(int, row);
         QFETCH(QString, request);
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         shelltest::Root root;
         Window w;
@@ -107,7 +107,7 @@ private slots:
     void poweredRowDoesNothing() {
         if (!BrandProperties::INCLUDE_POWERED)
             QSKIP("this edition has no powered row");
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         shelltest::Root root;
         Window w;
@@ -119,7 +119,7 @@ private slots:
     }
 
     void pressOutsideClosesOnly() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         shelltest::Root root;
         Window w;
@@ -130,7 +130,7 @@ private slots:
     }
 
     void nextUserSeesTheirName() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         shelltest::Root root;
         Window w;
@@ -152,7 +152,7 @@ private slots:
     void pictures() {
         QFETCH(int, density);
         platform::ui::Density::Override fixed(density);
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         Window w;
         w.widget.resize(480 * density / 240, 800 * density / 240);

@@ -37,7 +37,7 @@ private slots:
         QFETCH(bool, signedIn);
         QFETCH(QString, answer);
         QFETCH(QString, request);
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         if (signedIn)
             shell.context->logIn(client::Credentials("anna", "pw"));
         shelltest::Root root;
@@ -60,7 +60,7 @@ private slots:
     }
 
     void retryWithoutAnyChangeDecidesByTheState() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         shell.context->networkMonitor().setAvailable(false);   // the probe fails again: no change, no event
         shelltest::Root root;
@@ -84,7 +84,7 @@ private slots:
         QFETCH(int, gapMs);
         QFETCH(QList<int>, exitCodes);
         QFETCH(int, toasts);
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shelltest::Root root;
         shelltest::Screen<OfflineView> screen;
         screen.view->setFocus();
@@ -98,7 +98,7 @@ private slots:
     }
 
     void backButtonPops() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shelltest::Root root;
         shelltest::Screen<OfflineView> screen;
         shelltest::click(screen.view->backButton());

@@ -63,7 +63,7 @@ private slots:
     }
 
     void applicationReport() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "s3cret!pw"));
         platform::Log::getLogger("pl.tolvern.Test")->info("opened the lesson {0}", 42);
         shelltest::Root root;
@@ -91,7 +91,7 @@ private slots:
     }
 
     void flashcardReport() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         shelltest::Root root;
         shelltest::Screen<ReportErrorView> screen(QVariant::fromValue<quint32>(42));
@@ -110,7 +110,7 @@ private slots:
     }
 
     void emptyReportIsStillSent() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         shelltest::Screen<ReportErrorView> screen(QVariant::fromValue<quint32>(0));   // 0: about the application
         shelltest::click(screen.view->sendButton());
@@ -120,7 +120,7 @@ private slots:
     }
 
     void offlineReportWaitsAndSurvivesARestart() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         shell.context->networkMonitor().setAvailable(false);
         {

@@ -69,7 +69,7 @@ private slots:
     }
 
     void rowsAndTheirOrder() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         shelltest::Screen<SettingsView> screen;
         QStringList ids;
@@ -92,7 +92,7 @@ private slots:
     }
 
     void eachChangeIsWrittenAtOnce() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         shelltest::Screen<SettingsView> screen;
         EmptyAwareList* list = screen.view->list();
@@ -117,14 +117,14 @@ private slots:
     void versionRow() {
         QFETCH(bool, hide);
         QFETCH(QString, request);
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shelltest::Root root;
         SettingsView::versionTapped(hide);
         QCOMPARE(root.last(), request);
     }
 
     void tappingTheVersionRowInThisEdition() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shelltest::Root root;
         shelltest::Screen<SettingsView> screen;
         tap(screen.view->list(), 0);
@@ -132,7 +132,7 @@ private slots:
     }
 
     void dumpOfDefaults() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         shelltest::Screen<SettingsView> screen;
         QString expected = "ver 2.0.1\nshow_example true\nplay_example true\nlearn_play true\nlearn_play_native false\n"
@@ -146,7 +146,7 @@ private slots:
     }
 
     void eachUserSeesTheirOwnValues() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         {
             shelltest::Screen<SettingsView> screen;

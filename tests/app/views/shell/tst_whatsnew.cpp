@@ -40,7 +40,7 @@ private slots:
     }
 
     void hiddenEditionGoesStraightOn() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         for (bool seenBefore : {false, true}) {
             if (seenBefore)
@@ -54,7 +54,7 @@ private slots:
     }
 
     void oncePerVersionAndUser() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         auto first = WhatsNewHelper::navigationIfNeeded(false, QuarnViews::LEARN, {}, NavigatorAction::POP_ALL);
         QCOMPARE(target(first), QString("WhatsNewView popAll"));
@@ -89,7 +89,7 @@ private slots:
     }
 
     void openedFromTheSettingsPopsAndMarks() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         shelltest::Root root;
         shelltest::Screen<WhatsNewView> screen;
@@ -99,7 +99,7 @@ private slots:
     }
 
     void leavingOtherwiseLeavesItDue() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shell.context->logIn(client::Credentials("anna", "pw"));
         {
             shelltest::Screen<WhatsNewView> screen;
@@ -108,7 +108,7 @@ private slots:
     }
 
     void showsTheBuiltInText() {
-        testsupport::ShellFixture shell;
+        shelltest::EnglishShell shell;
         shelltest::Screen<WhatsNewView> screen;
         const QString text = AssetUtil::octetStreamToString(WhatsNewView::TEXT_ASSET);
         QVERIFY(text.count("<ul>") == 2);
