@@ -118,9 +118,13 @@ public:
         std::memset(m_memory.get(), 0, size_t(type.sizeOf()) + align);
         const auto at = reinterpret_cast<quintptr>(m_memory.get());
         m_data = m_memory.get() + (align - at % align) % align;
-        type.construct(m_data);
+        m_made = type.construct(m_data) != nullptr;  // a type without a default constructor is not
     }
-    ~ProbeValue() { m_type.destruct(m_data); }
+    ~ProbeValue() {
+        if (m_made)
+            m_type.destruct(m_data);
+    }
+    bool made() const { return m_made; }
     ProbeValue(const ProbeValue&) = delete;
     ProbeValue& operator=(const ProbeValue&) = delete;
     char* data() const { return m_data; }
@@ -130,6 +134,7 @@ private:
     QMetaType m_type;
     std::unique_ptr<char[]> m_memory;
     char* m_data;
+    bool m_made = false;
 };
 
 // A value of the type whose bytes tell it from any other value written (texts and records hold
@@ -180,7 +185,7 @@ void ClassPlan::findMembers() {
         bool fits = true;
         for (int which = 0; which < 2 && fits; ++which) {
             const ProbeValue value(p.type);
-            if (!makeDistinct(p.type, which, value.data())) {
+            if (!before.made() || !object.made() || !value.made() || !makeDistinct(p.type, which, value.data())) {
                 fits = false;
                 break;
             }
@@ -209,7 +214,7 @@ void ClassPlan::findMembers() {
             if (fits) {
                 // And read back as it was written.
                 const ProbeValue read(p.type);
-                metacall(object.data(), QMetaObject::ReadProperty, read.data());
+                metacall(object.data(), QMetaObject::ReadProperty, read.data());  // made, as value was
                 fits = std::memcmp(read.data(), value.data(), size_t(size)) == 0;
             }
         }
