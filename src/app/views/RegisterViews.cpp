@@ -4,6 +4,7 @@
 #include "app/views/QuarnViews.h"
 #include "app/views/learn/RegisterLearnViews.h"
 #include "app/views/shell/RegisterShellViews.h"
+#include "app/views/edit/RegisterEditViews.h"
 
 // One include and one call per folder of screens.
 
@@ -13,6 +14,7 @@ void registerViews() {
     QuarnViews::add<NotYetImplementedView>();
     registerLearnViews();
     registerShellViews();
+    registerEditViews();
 }
 
 } // namespace app

@@ -13,5 +13,6 @@ std::shared_ptr<QuizViewData> ViewData::forQuiz() {
 std::shared_ptr<RoundSummaryViewData> ViewData::forRoundSummary(std::shared_ptr<QuizViewData> quizData) {
     return std::make_shared<RoundSummaryViewData>(std::move(quizData));
 }
+std::shared_ptr<AddSetViewData> ViewData::forAddSet() { return std::make_shared<AddSetViewData>(); }
 
 } // namespace app

@@ -2,12 +2,15 @@
 
 #include "app/learning/QuizViewData.h"
 #include "app/learning/RoundSummaryViewData.h"
+#include "client/model/Flashcard.h"
+#include "client/model/Set.h"
 
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace app {
 
@@ -30,6 +33,34 @@ private:
     QVariant m_followingViewData;
 };
 
+// The data of the lesson editing screens: the lesson (its id addresses the service; 0 for a
+// lesson that exists only on the device) and, to edit one, a flashcard.
+class AddSetViewData {
+public:
+    const client::SetWithDetails& set() const { return m_set; }
+    client::SetWithDetails& set() { return m_set; }
+    const std::optional<client::Flashcard>& flashcard() const { return m_flashcard; }
+
+    AddSetViewData& withSet(const client::SetWithDetails& set) {
+        m_set = set;
+        return *this;
+    }
+    // A lesson without its flashcards.
+    AddSetViewData& withSet(const client::Set& set) {
+        m_set = client::SetWithDetails();
+        static_cast<client::Set&>(m_set) = set;
+        return *this;
+    }
+    AddSetViewData& withFlashcard(const client::Flashcard& flashcard) {
+        m_flashcard = flashcard;
+        return *this;
+    }
+
+private:
+    client::SetWithDetails m_set;
+    std::optional<client::Flashcard> m_flashcard;
+};
+
 // Factories of the data screens hand one another. Each object is shared (the screens that take it
 // and the one that made it see one object) and travels in a QVariant as std::shared_ptr<T>.
 struct ViewData {
@@ -39,6 +70,7 @@ struct ViewData {
     static std::shared_ptr<QuizViewData> forQuiz();
     // The round summary of the session.
     static std::shared_ptr<RoundSummaryViewData> forRoundSummary(std::shared_ptr<QuizViewData> quizData);
+    static std::shared_ptr<AddSetViewData> forAddSet();
 
     template <typename T>
     static QVariant wrap(std::shared_ptr<T> data) { return QVariant::fromValue(std::move(data)); }
@@ -53,3 +85,4 @@ std::shared_ptr<T> viewDataAs(const QVariant& data) {
 } // namespace app
 
 Q_DECLARE_METATYPE(std::shared_ptr<app::WhatsNewViewData>)
+Q_DECLARE_METATYPE(std::shared_ptr<app::AddSetViewData>)
