@@ -84,6 +84,7 @@ AddQuizView::AddQuizView(QWidget* parent) : MiraboViewBase(parent) {
     answerColumn->addWidget(m_answerMessage);
     m_inputs->add(questionBox, 1);
     m_inputs->add(answerBox, 1);
+    m_inputs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(m_inputs);
 
     m_image = new platform::ui::Picture(this);
@@ -425,7 +426,7 @@ void AddQuizView::onPictureArrived(const QString& link, const QImage& picture) {
 }
 
 void AddQuizView::save(bool next) {
-    if (m_left)
+    if (m_left || m_writing)
         return;
     if (!next && questionText().isEmpty() && answerText().isEmpty()) {
         leave();
@@ -446,9 +447,11 @@ void AddQuizView::save(bool next) {
         } else if (!stored.isEmpty()) {
             picture = QStringLiteral("");
         }
-        if (!q.isNull() || !a.isNull() || !picture.isNull())
-            call(std::make_shared<client::EditFlashcard>(card.id, q, a, picture), kFlashcardWrite);
-        leave();
+        if (q.isNull() && a.isNull() && picture.isNull()) {
+            leave();
+            return;
+        }
+        writeThenLeave(std::make_shared<client::EditFlashcard>(card.id, q, a, picture));
         return;
     }
     if (set.id == 0) {
@@ -473,20 +476,39 @@ void AddQuizView::addFlashcard(bool next, bool afterNewLesson) {
     client::SetWithDetails& set = m_data->set();
     const QString picture = pictureShown() && m_currentImage ? m_currentImage->image : QString();
     auto command = std::make_shared<client::AddFlashcard>(set.id, questionText(), answerText(), picture);
-    if (!next && afterNewLesson) {
+    ++set.flashcards_count;
+    if (next) {
+        call(command, kFlashcardWrite);
+        clearForm();
+    } else if (afterNewLesson) {
         command->addCallback([this](client::AddEditFlashcardEvent&) {
             if (m_left)
                 return;
             m_left = true;
             navigate(QuarnViews::FLASHCARDS_LIST, ViewData::wrap(m_data), NavigatorAction::REPLACE);
         });
+        call(command, kFlashcardWrite);
+    } else {
+        writeThenLeave(command);
     }
-    call(command, kFlashcardWrite);
-    ++set.flashcards_count;
-    if (next)
-        clearForm();
-    else if (!afterNewLesson)
+}
+
+// Online the form leaves once the service has the change, so that the list it goes to shows it;
+// offline the change waits in the stored queue and the form leaves at once.
+void AddQuizView::writeThenLeave(const std::shared_ptr<client::QuarnCommand>& command) {
+    if (!context().hasNetConnection()) {
+        call(command, kFlashcardWrite);
         leave();
+        return;
+    }
+    m_writing = true;
+    command->addCallback([this](platform::Event&) { leave(); });
+    // A refusal keeps the form as typed, to try again; the fault is still shown as usual.
+    command->addFaultCallback([this](client::QuarnFaultEvent& fault) {
+        m_writing = false;
+        context().api().dispatchEvent(fault.clone());
+    });
+    call(command, kFlashcardWrite);
 }
 
 void AddQuizView::leave() {
@@ -514,11 +536,9 @@ void AddQuizView::clearForm() {
 }
 
 void AddQuizView::deleteFlashcard() {
-    if (m_left || !isEditMode())
+    if (m_left || m_writing || !isEditMode())
         return;
-    call(std::make_shared<client::DeleteFlashcard>(m_data->flashcard()->id), kFlashcardWrite);
-    m_left = true;
-    navigate(QString(), {}, NavigatorAction::POP);
+    writeThenLeave(std::make_shared<client::DeleteFlashcard>(m_data->flashcard()->id));
 }
 
 } // namespace app

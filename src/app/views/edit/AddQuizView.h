@@ -4,6 +4,7 @@
 #include "app/views/MiraboViewBase.h"
 #include "app/views/ViewData.h"
 #include "app/views/edit/EditParts.h"
+#include "client/api/QuarnCommand.h"
 #include "client/model/Suggestions.h"
 
 #include <QImage>
@@ -75,6 +76,7 @@ private:
     void save(bool next);
     void addFlashcard(bool next, bool afterNewLesson);
     void leave();
+    void writeThenLeave(const std::shared_ptr<client::QuarnCommand>& command);
     void clearForm();
     void deleteFlashcard();
     bool validate();
@@ -85,6 +87,7 @@ private:
     std::shared_ptr<AddSetViewData> m_data;
     bool m_opened = false;
     bool m_left = false;
+    bool m_writing = false; // a change is on its way; the form leaves when it has arrived
 
     platform::ui::Label* m_header = nullptr;
     platform::ui::Group* m_inputs = nullptr;

@@ -101,7 +101,9 @@ ListSetView::ListSetView(QWidget* parent) : MiraboViewBase(parent) {
     buttons->setContentsMargins(pad, 0, pad, pad);
     buttons->setSpacing(pad);
     m_button = new SpeechButton(this);
-    m_button->setText(Locale::getString(QStringLiteral("add_flashcard")));
+    m_button->setText(Locale::getString(QStringLiteral("add")));
+    if (!m_button->available())
+        m_button->setIcon({}); // typing only: no microphone on the button
     m_button->setStyleName(QStringLiteral("blueButton2"));
     m_learnButton = new platform::ui::Button(Locale::getString(QStringLiteral("learn")), this);
     m_learnButton->setStyleName(QStringLiteral("greenButton2"));

@@ -422,15 +422,42 @@ private slots:
                     QCOMPARE(value, sent[i].toString());
             }
         }
+        if (edit) {
+            // The list below reloads when the form goes: it goes once the service has the change.
+            QVERIFY(h.navigations.isEmpty());
+            h.reply("editFlashcard", "", 204);
+        }
+        QCOMPARE(h.navigations.size(), 1);
         QCOMPARE(h.navigations.last().action, NavigatorAction::POP);
     }
 
-    void deleteLeavesAtOnce() {
+    void deleteLeavesWhenDone() {
         EditHarness h;
         Form form(lesson(5), card(9, "kot", "cat"));
         form.click(form.view->deleteButton());
+        form.click(form.view->deleteButton());
+        QCOMPARE(h.count("deleteFlashcard"), 1);
         QCOMPARE(h.last("deleteFlashcard")->arguments.value(0).toUInt(), 9u);
+        QVERIFY(h.navigations.isEmpty());
+        h.reply("deleteFlashcard", "", 204);
         QCOMPARE(h.navigations.last().action, NavigatorAction::POP);
+    }
+
+    // A refused save keeps what was typed and can be tried again.
+    void aRefusedFlashcardKeepsTheForm() {
+        EditHarness h;
+        Form form(lesson(5));
+        form.typeQuestion("kot");
+        form.typeAnswer("cat");
+        form.click(form.view->saveButton());
+        h.reply("addFlashcard", edittest::json("{'error':'validation_error','error_code':3,'error_text':'x',"
+                                               "'error_data':{'q_text':'Too long.'}}"), 400);
+        QVERIFY(h.navigations.isEmpty());
+        QCOMPARE(form.questionText(), QStringLiteral("kot"));
+        form.click(form.view->saveButton());
+        QCOMPARE(h.count("addFlashcard"), 2);
+        h.reply("addFlashcard", edittest::json("{'id':5}"));
+        QCOMPARE(h.navigations.last().view, QuarnViews::FLASHCARDS_LIST);
     }
 
     void looksAtTwoDensities_data() { edittest::densities(); }

@@ -1,0 +1,297 @@
+// Lesson editing against the stand-in service, through the screens: a lesson typed with three
+// flashcards (one with a suggested picture), reordered by drag, a flashcard edited, the lesson
+// deleted; a lesson made from a photo of printed text whose words the photo's comment holds.
+// Every screen visited is saved under the build folder and its state checked.
+#include "app/events/NavigationEvent.h"
+#include "app/globals/CredentialsFile.h"
+#include "app/globals/QuarnContext.h"
+#include "app/globals/QuarnSettings.h"
+#include "app/comps/EmptyAwareList.h"
+#include "app/comps/FormInputs.h"
+#include "app/comps/speech/SpeechButton.h"
+#include "app/media/MediaPopup.h"
+#include "app/media/PhotoLibraryPicker.h"
+#include "app/skins/RegisterSkins.h"
+#include "app/views/MiraboViewBase.h"
+#include "app/views/QuarnViews.h"
+#include "app/views/edit/AddQuizView.h"
+#include "app/views/edit/AddSetView.h"
+#include "app/views/edit/ListSetView.h"
+#include "app/views/edit/RegisterEditViews.h"
+#include "app/views/edit/ScriptedNativeUtil.h"
+#include "client/api/Mirabo.h"
+#include "client/api/NetworkAccess.h"
+#include "client/api/SiteBaseUrl.h"
+#include "client/model/ModelTypes.h"
+#include "platform/store/StorageLocation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/List.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/ViewNavigator.h"
+#include "support/MemorySecretStore.h"
+#include "support/StandInService.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtTest>
+
+using namespace testsupport;
+using namespace app;
+
+namespace {
+
+const QString kUser = QStringLiteral("editing-learner");
+const QString kPassword = QStringLiteral("editing-Secret-7");
+constexpr int kWait = 20000;
+
+// A photo of a printed word list; its comment holds the words, as the stand-in reads them.
+QByteArray photoOfPrintedText(const QByteArray& words) {
+    QImage page(800, 600, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.setPen(Qt::black);
+    QFont font;
+    font.setPixelSize(40);
+    p.setFont(font);
+    p.drawText(page.rect().adjusted(40, 40, -40, -40), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(words));
+    p.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.write(page);
+    QByteArray segment("\xFF\xFE", 2);
+    segment.append(char((words.size() + 2) >> 8)).append(char((words.size() + 2) & 0xFF)).append(words);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+} // namespace
+
+class TestLessonEditing : public QObject {
+    Q_OBJECT
+
+    StandInService m_service;
+    QTemporaryDir m_dir;
+    QTemporaryDir m_pictures;
+    std::unique_ptr<client::Mirabo> m_facade;
+    QuarnContext* m_context = nullptr;
+    std::shared_ptr<edittest::ScriptedNativeUtil> m_native = std::make_shared<edittest::ScriptedNativeUtil>();
+    std::unique_ptr<platform::ui::ViewNavigator> m_navigator;
+    platform::EventDispatcher m_root;
+    platform::ListenerHandle m_navigate;
+    QStringList m_requests; // "action view" of every navigation request
+    int m_shots = 0;
+
+    template <typename T>
+    T* screen() {
+        return qobject_cast<T*>(m_navigator->activeView());
+    }
+    template <typename T>
+    T* waitFor() {
+        QTest::qWaitFor([this] { return screen<T>() && !m_navigator->isChanging(); }, kWait);
+        QTest::qWait(50);
+        return screen<T>();
+    }
+    void shot(const QString& name) {
+        const QString dir = QDir::current().filePath("e2e-screens/edit");
+        QDir().mkpath(dir);
+        m_navigator->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir).arg(++m_shots, 2, 10, QChar('0')).arg(name));
+    }
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    static void type(platform::ui::TextInput* input, const QString& text) { QTest::keyClicks(input->editor(), text); }
+    static void type(SpeechInput* input, const QString& text) { type(input->textInput(), text); }
+    // Waits until the context has no request running or queued.
+    void settle() {
+        const bool done = QTest::qWaitFor(
+            [this] {
+                return m_context->ongoingRequestsCount() == 0 && m_context->callQueue().isEmpty() &&
+                       m_context->systemQueue().isEmpty() && m_context->postponedQueue().isEmpty() &&
+                       m_context->postponedInFlight().isEmpty();
+            },
+            kWait);
+        if (!done)
+            qWarning() << "still running" << m_context->ongoingRequestsCount() << m_context->callQueue().size()
+                       << m_context->systemQueue().size() << m_context->postponedQueue().size()
+                       << m_context->postponedInFlight().size();
+        QTest::qWait(100);
+    }
+
+private slots:
+    void initTestCase() {
+        if (!StandInService::isAvailable())
+            QSKIP("the stand-in service is not built");
+        QVERIFY(m_service.start(kUser, kPassword));
+        client::registerModelTypes();
+        QVERIFY(client::addCaCertificatesFromFile(m_service.caFile()) > 0);
+        client::setSiteBaseUrl(m_service.baseUrl());
+        platform::setStorageDirectory(m_dir.path());
+        QuarnSettings::reset();
+        registerSkins();
+        registerEditViews();
+        NativeUtilFactory::setInstance(m_native);
+        m_facade = std::make_unique<client::Mirabo>();
+        auto made = std::make_unique<QuarnContext>(*m_facade, m_service.baseUrl(), QStringLiteral("gediting"),
+                                                   std::make_unique<CredentialsFile>(std::make_shared<MemorySecretStore>()));
+        m_context = made.get();
+        QuarnContext::setInstance(std::move(made));
+        m_context->initializeContext();
+        m_context->logIn(client::Credentials(kUser, kPassword));
+
+        // The application's part: carry out the screens' navigation requests.
+        m_navigator = std::make_unique<platform::ui::ViewNavigator>();
+        m_navigator->resize(480, 800);
+        m_navigator->show();
+        MiraboViewBase::setRootDispatcher(&m_root);
+        m_navigate = m_root.addTypedListener<NavigationEvent>(NavigationEvent::NAVIGATE, [this](NavigationEvent& e) {
+            m_requests << e.action() + ' ' + e.view();
+            const auto none = platform::ui::Transition::none();
+            if (e.action() == NavigatorAction::POP)
+                m_navigator->popView(none);
+            else if (e.action() == NavigatorAction::REPLACE)
+                m_navigator->replaceView(QuarnViews::metaObject(e.view()), e.data(), none);
+            else if (const QMetaObject* view = QuarnViews::metaObject(e.view()))
+                m_navigator->pushView(view, e.data(), none);
+        });
+    }
+    void cleanupTestCase() {
+        m_navigator.reset();
+        MiraboViewBase::setRootDispatcher(nullptr);
+        NativeUtilFactory::setInstance(nullptr);
+        PhotoLibraryPicker::setPicturesFolder({});
+        QuarnContext::setInstance(nullptr);
+        m_facade.reset();
+        platform::setStorageDirectory({});
+    }
+
+    void typedLessonReorderedEditedDeleted() {
+        m_navigator->pushView(&AddSetView::staticMetaObject, {}, platform::ui::Transition::none());
+        auto* form = waitFor<AddSetView>();
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(!AddSetView::choicesLang().isEmpty(), kWait);
+        QVERIFY(AddSetView::choicesLang().contains("pl"));
+        QCOMPARE(form->from(), QStringLiteral("pl"));
+        type(form->setName(), "Zwierzeta");
+        settle();
+        shot("lesson_form_new");
+        click(form->nextButton());
+
+        auto* cards = waitFor<AddQuizView>();
+        QVERIFY(cards);
+        QCOMPARE(cards->viewData()->set().id, 0u);
+        const QList<QPair<QString, QString>> typed{{"pies", "dog"}, {"kot", "cat"}, {"ryba", "fish"}};
+        for (int i = 0; i < typed.size(); ++i) {
+            type(cards->question(), typed[i].first);
+            settle(); // the automatic translation may fill the answer
+            if (cards->answer()->textInput()->text().isEmpty())
+                type(cards->answer(), typed[i].second);
+            if (i == 0) {
+                QTest::mouseClick(cards->image(), Qt::LeftButton, {}, cards->image()->rect().center());
+                QTRY_VERIFY_WITH_TIMEOUT(cards->pictureShown(), kWait);
+                shot("flashcard_form_picture");
+            }
+            click(i + 1 < typed.size() ? cards->nextButton() : cards->saveButton());
+            settle();
+        }
+
+        auto* list = waitFor<ListSetView>();
+        QVERIFY(list);
+        QTRY_VERIFY_WITH_TIMEOUT(list->setWithDetails().has_value(), kWait);
+        QCOMPARE(list->rowIds().size(), 3);
+        QCOMPARE(list->setWithDetails()->name, QStringLiteral("Zwierzeta"));
+        QVERIFY(!list->setWithDetails()->flashcards.first().question.image.isEmpty());
+        QVERIFY(!list->learnButton()->isHidden());
+        const QList<quint32> before = list->rowIds();
+        shot("flashcard_list");
+
+        // The last row dragged to the top by its edit mark.
+        auto* rows = list->itemsGroup();
+        QWidget* port = rows->viewport();
+        const QRect last = rows->visualRect(rows->model()->index(2, 0));
+        const QRect first = rows->visualRect(rows->model()->index(0, 0));
+        const QPoint grab(last.right() - 8, last.center().y());
+        QTest::mousePress(port, Qt::LeftButton, {}, grab);
+        for (int y = grab.y(); y >= first.top() + 4; y -= 10)
+            QTest::mouseMove(port, QPoint(grab.x(), y));
+        QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(grab.x(), first.top() + 4));
+        const QList<quint32> moved{before[2], before[0], before[1]};
+        QTRY_COMPARE(list->rowIds(), moved);
+        settle();
+        QVERIFY(m_native->toasts.isEmpty());
+
+        // A flashcard opened from its row and its answer changed; the list shows the service's state.
+        const QVariant third = rows->dataProvider().at(2);
+        rows->tapRow(2, QPoint(20, 10));
+        cards = waitFor<AddQuizView>();
+        QVERIFY(cards && cards->isEditMode());
+        shot("flashcard_form_edit");
+        cards->answer()->textInput()->setText({});
+        type(cards->answer(), "kitty");
+        click(cards->saveButton());
+        list = waitFor<ListSetView>();
+        QVERIFY(list);
+        settle();
+        QTRY_VERIFY_WITH_TIMEOUT(list->setWithDetails() && list->setWithDetails()->flashcards.size() == 3, kWait);
+        // The reload shows the service's order: the drag was kept.
+        QCOMPARE(list->rowIds(), moved);
+        QStringList answers;
+        for (const auto& card : list->setWithDetails()->flashcards)
+            answers << card.answer.text();
+        QVERIFY2(answers.contains("kitty"), qPrintable(answers.join(',')));
+        shot("flashcard_list_edited");
+
+        // Back on the lesson form, now the edit form of the lesson; deleted from there.
+        m_navigator->popView(platform::ui::Transition::none());
+        form = waitFor<AddSetView>();
+        QVERIFY(form);
+        QVERIFY(form->isEditForm());
+        QVERIFY(!form->deleteButton()->isHidden());
+        shot("lesson_form_edit");
+        click(form->deleteButton());
+        QCOMPARE(m_native->dialogs.last().kind, QStringLiteral("alert"));
+        m_native->answer(0);
+        settle();
+        QTRY_COMPARE_WITH_TIMEOUT(m_requests.last(), NavigatorAction::POP + ' ', kWait);
+        m_navigator->popAll();
+        QTRY_COMPARE(m_navigator->length(), 0);
+    }
+
+    void lessonFromAPhoto() {
+        const QString file = m_pictures.filePath("word_list.jpg");
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(photoOfPrintedText("perro - pies\ngato - kot\ncaballo - kon"));
+        }
+        PhotoLibraryPicker::setPicturesFolder(m_pictures.path());
+        m_navigator->pushView(&AddSetView::staticMetaObject, {}, platform::ui::Transition::none());
+        auto* form = waitFor<AddSetView>();
+        QVERIFY(form);
+        type(form->setName(), "Z gazety");
+        click(form->imageButton());
+        auto* picker = m_navigator->window()->findChild<MediaPopup*>();
+        QVERIFY(picker);
+        shot("photo_library");
+        auto* files = picker->findChild<platform::ui::List*>();
+        QVERIFY(files);
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(files->model()->index(0, 0)).center());
+        QTRY_COMPARE_WITH_TIMEOUT(m_native->progresses.size(), 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->jobRunning() || screen<ListSetView>(), kWait);
+        auto* list = waitFor<ListSetView>();
+        QVERIFY2(list, qPrintable(m_native->longToasts.join('\n')));
+        QVERIFY(m_native->progresses.first()->disposed);
+        QTRY_VERIFY_WITH_TIMEOUT(list->setWithDetails().has_value(), kWait);
+        QCOMPARE(list->setWithDetails()->name, QStringLiteral("Z gazety"));
+        QStringList questions;
+        for (const auto& card : list->setWithDetails()->flashcards)
+            questions << card.question.text();
+        QCOMPARE(questions, (QStringList{"perro", "gato", "caballo"}));
+        shot("flashcard_list_from_photo");
+    }
+};
+
+QTEST_MAIN(TestLessonEditing)
+#include "tst_lesson_editing.moc"
