@@ -7,6 +7,7 @@
 #include "app/events/StudyButtonClickedEvent.h"
 #include "app/globals/QuarnContext.h"
 #include "app/globals/QuarnIcons.h"
+#include "app/globals/QuarnSettings.h"
 #include "app/utils/ContextUtils.h"
 #include "app/utils/Locale.h"
 #include "app/utils/SizeUtil.h"
@@ -29,11 +30,6 @@ namespace app {
 using client::CallMode;
 
 namespace {
-
-ListSetView::SessionStarter& sessionStarter() {
-    static ListSetView::SessionStarter starter;
-    return starter;
-}
 
 QString smallOf(const client::Question& side) { return side.smallImage(); }
 
@@ -69,8 +65,6 @@ std::unique_ptr<DraggableIconItemRenderer> makeRenderer() {
 }
 
 } // namespace
-
-void ListSetView::setSessionStarter(SessionStarter starter) { sessionStarter() = std::move(starter); }
 
 ListSetView::ListSetView(QWidget* parent) : MiraboViewBase(parent) {
     const double scale = SizeUtil::scaleFactor();
@@ -290,8 +284,15 @@ void ListSetView::learn() {
         auto refresh = std::make_shared<client::GetSetsInFolder>(folder, context().isLogged(), SizeUtil::getListSize());
         ContextUtils::callAndStore(refresh, context(), CallMode::BACKGROUND);
     }
-    if (sessionStarter())
-        sessionStarter()(*this, QStringLiteral("s%1").arg(m_setWithDetails->id), m_setWithDetails->flashcards);
+    // The session starts without waiting, on the screen of the mode this lesson was learned in last.
+    const QString identifier = QStringLiteral("s%1").arg(m_setWithDetails->id);
+    auto session = ViewData::forQuiz();
+    session->withIdentifier(identifier).usingFlashcards(m_setWithDetails->flashcards);
+    const QString page = QuarnSettings::getUnmanagedValue(QStringLiteral("tryb-") + identifier).toString();
+    QString view = page.isEmpty() ? QString() : QuarnViews::getViewForPage(page);
+    if (view.isEmpty())
+        view = QuarnViews::QUIZ_TRUE_FALSE;
+    navigate(view, ViewData::wrap(session));
 }
 
 } // namespace app

@@ -36,12 +36,6 @@ public:
     // The flashcard ids in the order the rows show them.
     QList<quint32> rowIds() const;
 
-    // Starts a session of the lesson's flashcards on the screen of its remembered mode; set by the
-    // learning screens (identifier, flashcards, mode screen).
-    using SessionStarter = std::function<void(MiraboViewBase& from, const QString& identifier,
-                                              const QList<client::Flashcard>& flashcards)>;
-    static void setSessionStarter(SessionStarter starter);
-
 protected:
     void activated() override;
 

@@ -6,6 +6,7 @@
 #include "app/comps/speech/SpeechButton.h"
 #include "app/events/SpeechRecognitionEvent.h"
 #include "app/events/StudyButtonClickedEvent.h"
+#include "app/globals/QuarnSettings.h"
 #include "app/views/QuarnViews.h"
 #include "platform/ui/DeviceProfile.h"
 #include "app/views/edit/ListSetView.h"
@@ -254,6 +255,31 @@ private slots:
         QCOMPARE(h.native->dialogs.size(), 0);
         QCOMPARE(h.navigations.last().view, QuarnViews::ADD_QUIZ);
         QVERIFY(!viewDataAs<AddSetViewData>(h.navigations.last().data)->flashcard());
+    }
+
+    void learningStartsInTheRememberedMode_data() {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("view");
+        QTest::newRow("never learned") << "" << QuarnViews::QUIZ_TRUE_FALSE;
+        QTest::newRow("multiple choice") << "QUIZ_CHOOSE" << QuarnViews::QUIZ_CHOOSE;
+    }
+    void learningStartsInTheRememberedMode() {
+        QFETCH(QString, remembered);
+        QFETCH(QString, view);
+        EditHarness h;
+        if (!remembered.isEmpty())
+            QuarnSettings::setUnmanagedValue("tryb-s31", remembered);
+        h.f.context->mySetsFolderId = 8;
+        Screen screen;
+        h.reply("getSetDetails", lessonReply(3));
+        QTest::mouseClick(screen.view->learnButton(), Qt::LeftButton);
+        QCOMPARE(h.navigations.last().view, view);
+        auto session = viewDataAs<QuizViewData>(h.navigations.last().data);
+        QVERIFY(session);
+        QCOMPARE(session->totalCount(), 3);
+        // The own lessons' list is refreshed in the background.
+        QCOMPARE(h.last("getSetsInFolder")->arguments.value(0).toUInt(), 8u);
+        QCOMPARE(h.modeOf("getSetsInFolder"), unsigned(client::CallMode::BACKGROUND));
     }
 
     void looksAtTwoDensities_data() { edittest::densities(); }
