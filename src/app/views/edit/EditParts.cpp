@@ -1,5 +1,6 @@
 #include "app/views/edit/EditParts.h"
 
+#include "app/MiraboApp.h"
 #include "app/globals/QuarnContext.h"
 #include "app/native/NativeEvent.h"
 #include "app/utils/Locale.h"
@@ -53,6 +54,8 @@ void showLessonFault(const client::QuarnFaultEvent& fault) {
 void suppressBusy(bool suppress) {
     if (suppressor())
         suppressor()(suppress);
+    else
+        MiraboApp::supressBusy(suppress);
 }
 
 void setBusySuppressor(std::function<void(bool)> fn) { suppressor() = std::move(fn); }

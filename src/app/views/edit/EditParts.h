@@ -31,7 +31,8 @@ bool onlineOrToast(QuarnContext& context);
 // the service's message; nothing for a transport failure.
 void showLessonFault(const client::QuarnFaultEvent& fault);
 
-// Turns the application's busy state off for the length of a job that shows its own progress.
+// Turns the application's busy state off for the length of a job that shows its own progress
+// (MiraboApp::supressBusy; tests put a recorder in its place).
 void suppressBusy(bool suppress);
 void setBusySuppressor(std::function<void(bool)> suppressor);
 
