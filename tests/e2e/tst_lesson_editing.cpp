@@ -8,7 +8,9 @@
 #include "app/globals/QuarnSettings.h"
 #include "app/comps/EmptyAwareList.h"
 #include "app/comps/FormInputs.h"
+#include "app/comps/speech/QuarnSpeech.h"
 #include "app/comps/speech/SpeechButton.h"
+#include "app/comps/speech/SpeechFakes.h"
 #include "app/media/MediaPopup.h"
 #include "app/media/PhotoLibraryPicker.h"
 #include "app/skins/RegisterSkins.h"
@@ -41,6 +43,7 @@
 
 using namespace testsupport;
 using namespace app;
+
 
 namespace {
 
@@ -158,6 +161,8 @@ private slots:
         });
     }
     void cleanupTestCase() {
+        Microphone::setShared(nullptr);
+        SignalSound::setShared(nullptr);
         m_navigator.reset();
         MiraboViewBase::setRootDispatcher(nullptr);
         NativeUtilFactory::setInstance(nullptr);
@@ -257,6 +262,56 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_requests.last(), NavigatorAction::POP + ' ', kWait);
         m_navigator->popAll();
         QTRY_COMPARE(m_navigator->length(), 0);
+    }
+
+    // Two recorded words said into the new-lesson form's dictation button become a lesson.
+    void lessonFromADictation() {
+#ifndef STANDIN_CONTENT_DIR
+        QSKIP("no demo content");
+#else
+        QDir recordings(QStringLiteral(STANDIN_CONTENT_DIR) + "/recordings");
+        const QStringList files = recordings.entryList({"*.wav"}, QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 2);
+        std::vector<float> speech = speechSamplesFromWave(recordings.filePath(files[0]));
+        speech.insert(speech.end(), 8000, 0.f);
+        const std::vector<float> second = speechSamplesFromWave(recordings.filePath(files[1]));
+        speech.insert(speech.end(), second.begin(), second.end());
+        auto mic = std::make_shared<FeedMicrophone>();
+        auto sound = std::make_shared<ManualSignalSound>();
+        Microphone::setShared(mic);
+        SignalSound::setShared(sound);
+        m_context->setConfig({{QStringLiteral("actionSpeechToText"), true}});
+
+        m_navigator->pushView(&AddSetView::staticMetaObject, {}, platform::ui::Transition::none());
+        auto* form = waitFor<AddSetView>();
+        QVERIFY(form);
+        QVERIFY(!form->speechButton()->isHidden());
+        type(form->setName(), "Podyktowane");
+        shot("lesson_form_dictation");
+        click(form->speechButton());
+        QCOMPARE(m_native->dialogs.last().message, Locale::getString("flashcard_speech_help"));
+        m_native->answer(0);
+        QuarnSpeech* recorder = form->speechButton()->adapter().ownRecorder();
+        QVERIFY(recorder && recorder->popup());
+        sound->finish();
+        mic->feed(speech);
+        recorder->popup()->tap();
+        auto* list = waitFor<ListSetView>();
+        QVERIFY2(list, qPrintable(m_native->longToasts.join('\n')));
+        QTRY_VERIFY_WITH_TIMEOUT(list->setWithDetails().has_value(), kWait);
+        QCOMPARE(list->setWithDetails()->name, QStringLiteral("Podyktowane"));
+        // The recognised words come as one text; the service makes the flashcards of it.
+        QStringList words;
+        for (const auto& card : list->setWithDetails()->flashcards) {
+            QVERIFY(!card.answer.text().isEmpty());
+            words += card.question.text().split(' ', Qt::SkipEmptyParts);
+        }
+        QCOMPARE(words.size(), 2);
+        shot("flashcard_list_from_dictation");
+        m_navigator->popAll();
+        QTRY_COMPARE(m_navigator->length(), 0);
+        m_context->setConfig({});
+#endif
     }
 
     void lessonFromAPhoto() {
