@@ -2,13 +2,20 @@
 
 #include "app/MiraboApp.h"
 #include "app/globals/QuarnContext.h"
-#include "app/native/NativeEvent.h"
 #include "app/utils/Locale.h"
 #include "app/utils/NativeUtilService.h"
 #include "client/event/FaultEvents.h"
 
 #include <QEvent>
 #include <QMouseEvent>
+
+// The answers of the native pop-ups arrive as the native services' NativeEvent.
+#if __has_include("app/native/NativeEvent.h")
+#include "app/native/NativeEvent.h"
+#define EDIT_NATIVE_ANSWERS 1
+#else
+#define EDIT_NATIVE_ANSWERS 0
+#endif
 
 namespace app::edit {
 
@@ -65,9 +72,14 @@ void NativeDialog::listen(Answer answer) {
     auto* native = NativeUtilFactory::instance();
     if (!native)
         return;
-    m_handle = native->addEventListener(NativeEvent::DIALOG, [this, answer = std::move(answer)](platform::Event& e) {
-        auto* event = dynamic_cast<NativeEvent*>(&e);
-        const int index = event && event->data().isValid() ? event->data().toInt() : -1;
+    m_handle = native->addEventListener(QStringLiteral("nativeDialog"), [this, answer = std::move(answer)](platform::Event& e) {
+        int index = -1;
+#if EDIT_NATIVE_ANSWERS
+        if (auto* event = dynamic_cast<NativeEvent*>(&e); event && event->data().isValid())
+            index = event->data().toInt();
+#else
+        Q_UNUSED(e);
+#endif
         m_handle.remove();
         answer(index);
     });

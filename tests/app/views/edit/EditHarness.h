@@ -6,7 +6,6 @@
 
 #include "app/events/NavigationEvent.h"
 #include "app/events/QuizEvent.h"
-#include "app/native/NativeEvent.h"
 #include "app/skins/RegisterSkins.h"
 #include "app/utils/Locale.h"
 #include "app/views/MiraboViewBase.h"

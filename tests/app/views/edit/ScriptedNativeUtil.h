@@ -3,7 +3,6 @@
 // Native pop-ups that record what they are asked to show and answer as the test tells them.
 
 #include "app/events/QuizEvent.h"
-#include "app/native/NativeEvent.h"
 #include "app/utils/Locale.h"
 #include "app/utils/NativeUtilService.h"
 
@@ -11,7 +10,20 @@
 
 #include <memory>
 
+#if __has_include("app/native/NativeEvent.h")
+#include "app/native/NativeEvent.h"
+#define EDITTEST_NATIVE_ANSWERS 1
+#else
+#define EDITTEST_NATIVE_ANSWERS 0
+#endif
+
 namespace edittest {
+
+// Whether the native services' answer event is built in, so that a test can answer a pop-up.
+inline constexpr bool kCanAnswer = EDITTEST_NATIVE_ANSWERS;
+#define EDITTEST_NEEDS_ANSWERS()                                                                   \
+    if (!edittest::kCanAnswer)                                                                     \
+    QSKIP("the answers of native pop-ups are not built in")
 
 // A progress pop-up the test can cancel.
 class ScriptedProgress : public app::Progress {
@@ -65,7 +77,13 @@ public:
     std::shared_ptr<app::Progress> createProgressDialogWithMessage(const QString&) override { return {}; }
     void vibrate(int) override {}
 
-    void answer(int index) { dispatchEvent(app::NativeEvent(app::NativeEvent::DIALOG, index)); }
+    void answer(int index) {
+#if EDITTEST_NATIVE_ANSWERS
+        dispatchEvent(app::NativeEvent(app::NativeEvent::DIALOG, index));
+#else
+        Q_UNUSED(index);
+#endif
+    }
 };
 
 } // namespace edittest

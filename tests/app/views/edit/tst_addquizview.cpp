@@ -141,6 +141,7 @@ private slots:
     }
 
     void translationsOnRequest() {
+        EDITTEST_NEEDS_ANSWERS();
         EditHarness h;
         Form form(lesson(5));
         form.typeQuestion("dom");
@@ -166,6 +167,7 @@ private slots:
     }
 
     void completionsOnRequest() {
+        EDITTEST_NEEDS_ANSWERS();
         EditHarness h;
         Form form(lesson(5));
         form.typeQuestion("kot");

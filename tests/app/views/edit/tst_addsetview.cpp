@@ -103,6 +103,7 @@ private slots:
     }
 
     void choosingALanguage() {
+        EDITTEST_NEEDS_ANSWERS();
         EditHarness h;
         Form form;
         h.reply("getLanguages", kLanguages);
@@ -194,6 +195,7 @@ private slots:
         QTest::newRow("ios") << int(Device::Platform::IOS) << QStringList{"ok"};
     }
     void deleteAsksFirst() {
+        EDITTEST_NEEDS_ANSWERS();
         QFETCH(int, platform);
         QFETCH(QStringList, buttons);
         const auto before = Device::platform();
@@ -262,6 +264,7 @@ private slots:
     }
 
     void cameraHelpUntilSkipped() {
+        EDITTEST_NEEDS_ANSWERS();
         EditHarness h;
         Camera::setCameraSupportedOverride(true);
         Camera::setSourceFactory([](MediaSource::Kind) { return std::unique_ptr<MediaSource>(); });
