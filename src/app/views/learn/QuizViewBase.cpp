@@ -44,20 +44,6 @@ const platform::LoggerPtr& logger() {
 constexpr double TAP_SLOP = 16;
 constexpr int TAP_MS = 700;
 
-// The answer controls read the session through this.
-class SessionInfo final : public QuizSessionInfo {
-public:
-    explicit SessionInfo(std::shared_ptr<QuizViewData> session) : m_session(std::move(session)) {}
-    qsizetype flashcardCount() const override { return m_session->flashcards().size(); }
-    const client::Flashcard& flashcardAt(qsizetype position) const override { return m_session->flashcards().at(position); }
-    bool switched() const override { return m_session->switched; }
-    bool isFirstFlashcard() const override { return m_session->isFirstFlashcard(); }
-    bool isLastFlashcard() const override { return m_session->isLastFlashcard(); }
-
-private:
-    std::shared_ptr<QuizViewData> m_session;
-};
-
 std::function<qint64()>& controlsClock() {
     static std::function<qint64()> clock;
     return clock;
@@ -203,7 +189,7 @@ void QuizViewBase::added() {
     m_initialized = true;
     m_session->usingMode(viewClass());
     if (m_controls)
-        m_controls->setQuizData(std::make_shared<SessionInfo>(m_session));
+        m_controls->setQuizData(std::make_shared<QuizViewDataSession>(m_session));
     updateProgress();
     if (m_session->hideToast)
         m_showToast = false;

@@ -6,7 +6,11 @@
 
 #include "app/skins/RegisterSkins.h"
 #include "app/utils/Locale.h"
+#include "app/comps/FormInputs.h"
+#include "app/comps/speech/SpeechButton.h"
+#include "app/views/learn/controls/ChooseQuizControls.h"
 #include "app/views/learn/controls/QuestionComp.h"
+#include "app/views/learn/controls/TextInputQuizControls.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/ViewMenu.h"
 
@@ -63,6 +67,26 @@ inline void run(int density, QSize size) {
         h.click(h.button(app::QuizControls::LABEL_NEXT()));
         h.click(h.button(app::QuizControls::LABEL_NEXT()));
         save(h, "looking");
+    }
+    for (const QString& view : {app::QuarnViews::QUIZ_CHOOSE, app::QuarnViews::QUIZ_TEXT, app::QuarnViews::QUIZ_COPY}) {
+        if (!app::QuarnViews::metaObject(view))
+            continue;
+        testsupport::LearnHarness h(size);
+        h.start(view, longLesson());
+        save(h, view);
+        // Revealed: a wrong pick, a wrong typed answer, a copied one.
+        if (view == app::QuarnViews::QUIZ_CHOOSE) {
+            auto* controls = h.quiz()->quizControls();
+            QMetaObject::invokeMethod(controls, [controls] {
+                auto* choose = static_cast<app::ChooseQuizControls*>(controls);
+                choose->tapRow(choose->correctAnswerAt() == 0 ? 1 : 0);
+            });
+        } else {
+            auto* input = static_cast<app::TextInputQuizControls*>(h.quiz()->quizControls())->answerInput()->textInput();
+            input->setText(view == app::QuarnViews::QUIZ_TEXT ? QStringLiteral("dgo") : QStringLiteral("dog"));
+            QMetaObject::invokeMethod(input, [input] { emit input->enter(); });
+        }
+        save(h, view + QStringLiteral("_revealed"));
     }
     {
         testsupport::LearnHarness h(size);
