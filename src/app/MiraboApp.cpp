@@ -22,6 +22,9 @@
 #include "app/utils/SplunkLoggingTarget.h"
 #include "app/views/MiraboViewBase.h"
 #include "app/views/QuarnViews.h"
+#include "app/views/shell/MenuCallout.h"
+#include "app/views/shell/SettingsView.h"
+#include "app/views/shell/WhatsNewView.h"
 #include "client/api/DeviceId.h"
 #include "client/api/MiraboResponder.h"
 #include "client/api/call/AccountCalls.h"
@@ -139,8 +142,11 @@ MiraboApp::MiraboApp(Options options, QWidget* parent)
         this);
     m_keys = new MiraboAppKeys(
         MiraboAppKeys::Hooks{
-            [] { return false; },
-            [] {},
+            [this] { return m_menu && m_menu->isOpen(); },
+            [this] {
+                if (m_menu)
+                    m_menu->close();
+            },
             [this] { return m_navigator->length(); },
             [this] { m_navigator->popView(); },
             [](const QString& text) { shortToast(text); },
@@ -159,6 +165,9 @@ MiraboApp::MiraboApp(Options options, QWidget* parent)
     });
 
     buildChrome();
+    m_menu = new MenuCallout(this);
+    m_menu->setObjectName(QStringLiteral("menu"));
+    m_menu->hide();
     m_splash = new Splash(this);
     m_splash->setGeometry(rect());
     m_splash->raise();
@@ -267,7 +276,13 @@ platform::ui::Button* MiraboApp::control(const QString& name) const {
 }
 
 void MiraboApp::openMenu() {
-    m_log->debug("menu requested");
+    if (!m_menu)
+        return;
+    m_menu->resize(int(1.3 * SizeUtil::FP()), m_menu->height());
+    if (QuarnContext::instance().credentials())
+        m_menu->setMyAccount(QuarnContext::instance().name());
+    // The menu opens for a signed-in user only; for anyone else it asks for the welcome screen.
+    m_menu->open(logoButton, true);
 }
 
 void MiraboApp::navigateToOrPop(const QString& view) {
@@ -431,7 +446,8 @@ void MiraboApp::runBootstrap() {
     m_bootstrap = std::make_shared<BootstrapHelper>(this);
     m_bootstrapHandle = m_bootstrap->addEventListener(BootstrapHelper::COMPLETE, [this](platform::Event& e) {
         afterLoggedIn(&e);
-        navigateTo(QuarnViews::LEARN, {}, NavigatorAction::POP_ALL);
+        // The news of a new version once, else the Learn screen, alone on the stack.
+        dispatchEvent(WhatsNewHelper::getWhatsNewNavigationIfNeeded(QuarnViews::LEARN));
     });
     m_bootstrap->bootstrapAccountData();
 }
@@ -440,6 +456,7 @@ void MiraboApp::afterLoggedIn(platform::Event* completion) {
     Q_UNUSED(completion);
     m_bootstrapHandle.remove();
     QuarnContext::instance().persistUserData();
+    SettingsView::SETTINGS_ARRAY() = QuarnSettings::load(SettingsView::SETTINGS_ARRAY());
     if (QuarnSettings::getValue(QStringLiteral("adv_logging")).toBool()) {
         const auto& remote = SplunkLoggingTarget::instance();
         if (!platform::Log::hasTarget(remote))

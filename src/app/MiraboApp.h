@@ -31,6 +31,7 @@ namespace app {
 
 class ActionContent;
 class BootstrapHelper;
+class MenuCallout;
 class BufferLoggingTarget;
 class NavigationContent;
 class QuarnViewNavigator;
@@ -112,6 +113,10 @@ public:
     // A control by its name ("menuButton", ...); none for another name.
     platform::ui::Button* control(const QString& name) const;
 
+    // The main menu, made with the application.
+    MenuCallout* menu() const { return m_menu; }
+    void openMenu();
+
     // If the active screen is of that class, pop it; else push it.
     void navigateToOrPop(const QString& view);
 
@@ -138,13 +143,13 @@ private:
     void onNavigate(platform::Event& event);
     void onFault(platform::Event& event);
     void onChangeFinished();
-    void openMenu();
     void markStarted();
     void hideSplash();
 
     Options m_options;
     QuarnViewNavigator* m_navigator = nullptr;
     QWidget* m_splash = nullptr;
+    MenuCallout* m_menu = nullptr;
     std::unique_ptr<MiraboAppNavigation> m_navigation;
     std::unique_ptr<MiraboAppFaults> m_faults;
     MiraboAppBusy* m_busy = nullptr;

@@ -5,6 +5,7 @@
 #include "app/events/NavigationEvent.h"
 #include "app/globals/QuarnContext.h"
 #include "app/views/QuarnViews.h"
+#include "app/views/shell/MenuCallout.h"
 #include "platform/ui/DeviceProfile.h"
 
 #include <QDateTime>
@@ -29,7 +30,10 @@ QString MiraboAppTour::topName() const { return m_app.navigation().topName(); }
 QWidget* MiraboAppTour::top() const { return m_app.navigator().activeView(); }
 
 bool MiraboAppTour::settled() const {
-    return m_app.isStarted() && !m_app.navigator().isChanging() && !m_app.busy().isBusy() && !m_app.splashShowing();
+    // A pop-up that is still fading out counts as open.
+    const bool popUp = m_app.menu() && (m_app.menu()->isVisible() || m_app.menu()->isOpen());
+    return m_app.isStarted() && !m_app.navigator().isChanging() && !m_app.busy().isBusy() && !m_app.splashShowing() &&
+           !popUp;
 }
 
 void MiraboAppTour::navigate(const QString& view, const QVariant& data, const QString& action) {
@@ -50,25 +54,20 @@ void MiraboAppTour::addDefaultSteps() {
                 .arg(expected.height());
         const bool logged = QuarnContext::instance().isLogged();
         const QString top = tour.topName();
-        // The first screen the start-up settles on, as far as this build has those screens.
-        QStringList allowed;
+        // The first screen the start-up settles on: the Learn screen (maybe after the news of
+        // the version) for a signed-in user, the welcome screen for anyone else, the offline
+        // screen when nothing can be restored; none only while this build lacks the screen.
+        const QString home = logged ? QuarnViews::LEARN : QuarnViews::HOME;
+        QStringList allowed{home, QuarnViews::OFFLINE};
         if (logged)
-            allowed << QuarnViews::LEARN << QuarnViews::WHATS_NEW << QuarnViews::OFFLINE;
-        else
-            allowed << QuarnViews::HOME << QuarnViews::OFFLINE;
-        QStringList built;
-        for (const QString& v : allowed)
-            if (registered(v))
-                built << v;
-        if (built.isEmpty())
-            return top.isEmpty() ? QString() : QStringLiteral("unexpected first screen %1").arg(top);
-        // No screen: the start-up settled on one this build does not have yet.
-        if (top.isEmpty() && built.size() < allowed.size())
-            return {};
-        if (!built.contains(top))
+            allowed << QuarnViews::WHATS_NEW;
+        if (top.isEmpty())
+            return registered(home) ? QStringLiteral("no first screen, though %1 is built in (signed in: %2)")
+                                          .arg(home, logged ? "yes" : "no")
+                                    : QString();
+        if (!allowed.contains(top))
             return QStringLiteral("first screen %1, expected one of %2 (signed in: %3)")
-                .arg(top.isEmpty() ? QStringLiteral("none") : top, built.join(QStringLiteral(", ")))
-                .arg(logged ? "yes" : "no");
+                .arg(top, allowed.join(QStringLiteral(", ")), logged ? "yes" : "no");
         return {};
     };
     add(startUp);

@@ -9,6 +9,8 @@
 #include "app/MiraboApplication.h"
 #include "app/globals/Configuration.h"
 #include "app/globals/QuarnContext.h"
+#include "app/native/NativeServices.h"
+#include "app/utils/NativeUtilService.h"
 #include "app/skins/RegisterSkins.h"
 #include "app/utils/DPI.h"
 #include "app/utils/Locale.h"
@@ -208,6 +210,8 @@ int main(int argc, char** argv) {
             options.splashMs = 0;
         MiraboApp window(options);
         window.setWindowTitle(QStringLiteral("Flashcards"));
+        // Toasts, pop-ups and the spinner open over the window.
+        NativeUtilFactory::setInstance(createNativeUtilService(&window));
         platform::ui::applyProfileToWindow(&window);
         if (parser.isSet(traceScreens)) {
             for (const QString& name : {QuarnViews::HOME, QuarnViews::LEARN, QuarnViews::SEARCH, QuarnViews::SETTINGS,
@@ -245,6 +249,7 @@ int main(int argc, char** argv) {
         }
         code = application.exec();
         window.deactivate();
+        NativeUtilFactory::setInstance(nullptr);
     }
     if (QuarnContext::hasInstance()) {
         QuarnContext& context = QuarnContext::instance();
