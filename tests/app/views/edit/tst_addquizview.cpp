@@ -196,6 +196,7 @@ private slots:
         QVERIFY(h.navigations.isEmpty());
         form.typeQuestion("x");
         QCOMPARE(form.view->questionMessage()->text(), QString());
+        QTest::qWait(30); // the layout of newly shown parts settles first
         form.view->grab().save(edittest::galleryDir() + "/flashcard_form_validation_240.png");
     }
 
@@ -234,6 +235,7 @@ private slots:
         h.replyPicture(Qt::red);
         QVERIFY(form.view->pictureShown());
         QCOMPARE(form.view->image()->image().pixelColor(1, 1), QColor(Qt::red));
+        QTest::qWait(30); // the layout of newly shown parts settles first
         form.view->grab().save(edittest::galleryDir() + "/flashcard_form_picture_240.png");
 
         form.tapPicture();
@@ -470,8 +472,10 @@ private slots:
         Form form(lesson(0), std::nullopt, edittest::screenAt(density));
         form.typeQuestion("pies");
         h.reply("enrichTranslate", edittest::json("[{'text':'dog','counter':3}]"));
+        QTest::qWait(30); // the layout of newly shown parts settles first
         form.view->grab().save(QStringLiteral("%1/flashcard_form_%2.png").arg(edittest::galleryDir()).arg(density));
         Form edit(lesson(5), card(9, "kot", "cat"), edittest::screenAt(density));
+        QTest::qWait(30); // the layout of newly shown parts settles first
         edit.view->grab().save(QStringLiteral("%1/flashcard_form_edit_%2.png").arg(edittest::galleryDir()).arg(density));
     }
 };

@@ -405,8 +405,10 @@ private slots:
         h.reply("getLanguages", kLanguages);
         h.replyPicture(QColor(0xDC143C));
         form.typeName("Owoce");
+        QTest::qWait(30); // the layout of newly shown parts settles first
         form.view->grab().save(QStringLiteral("%1/lesson_form_new_%2.png").arg(edittest::galleryDir()).arg(density));
         Form edit(ownLesson(3), size);
+        QTest::qWait(30); // the layout of newly shown parts settles first
         edit.view->grab().save(QStringLiteral("%1/lesson_form_edit_%2.png").arg(edittest::galleryDir()).arg(density));
     }
 };

@@ -115,6 +115,7 @@ private slots:
         // The row of B shows the answer's picture, since its question has none.
         QCOMPARE(screen.view->itemsGroup()->dataProvider().at(1).value<client::Flashcard>().answer.smallImage(),
                  QStringLiteral("https://127.0.0.1:9/p/b.png"));
+        QTest::qWait(30); // the layout of newly shown parts settles first
         screen.view->grab().save(edittest::galleryDir() + "/flashcard_list_240.png");
 
         // Coming back from the flashcard form loads again.
@@ -290,6 +291,7 @@ private slots:
         Screen screen(edittest::screenAt(density));
         h.reply("getSetDetails", lessonReply(5));
         QTest::qWait(100);
+        QTest::qWait(30); // the layout of newly shown parts settles first
         screen.view->grab().save(QStringLiteral("%1/flashcard_list_%2.png").arg(edittest::galleryDir()).arg(density));
     }
 };
