@@ -15,6 +15,7 @@ struct QuarnViews {
     static inline const QString CREATE = QStringLiteral("AddSetView");
     static inline const QString FLASHCARDS_LIST = QStringLiteral("ListSetView");
     static inline const QString COURSES = QStringLiteral("BrowseCoursesView");
+    static inline const QString COURSE_DETAILS = QStringLiteral("CourseDetailsView");
     static inline const QString ROUND_SUMMARY = QStringLiteral("RoundSummaryView");
     static inline const QString REGISTER_USER = QStringLiteral("RegisterUserView");
     static inline const QString REPORT_ERROR = QStringLiteral("ReportErrorView");

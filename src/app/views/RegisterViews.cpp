@@ -5,6 +5,8 @@
 #include "app/views/learn/RegisterLearnViews.h"
 #include "app/views/shell/RegisterShellViews.h"
 #include "app/views/edit/RegisterEditViews.h"
+#include "app/views/account/RegisterAccountViews.h"
+#include "app/views/courses/RegisterCoursesViews.h"
 
 // One include and one call per folder of screens.
 
@@ -15,6 +17,8 @@ void registerViews() {
     registerLearnViews();
     registerShellViews();
     registerEditViews();
+    registerAccountViews();
+    registerCoursesViews();
 }
 
 } // namespace app

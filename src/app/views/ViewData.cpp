@@ -1,6 +1,7 @@
 #include "app/views/ViewData.h"
 
 #include "app/learning/LearningSettings.h"
+#include "app/views/courses/CourseDetailsViewData.h"
 
 namespace app {
 
@@ -13,6 +14,13 @@ std::shared_ptr<QuizViewData> ViewData::forQuiz() {
 std::shared_ptr<RoundSummaryViewData> ViewData::forRoundSummary(std::shared_ptr<QuizViewData> quizData) {
     return std::make_shared<RoundSummaryViewData>(std::move(quizData));
 }
+
 std::shared_ptr<AddSetViewData> ViewData::forAddSet() { return std::make_shared<AddSetViewData>(); }
+
+std::shared_ptr<CourseDetailsViewData> ViewData::forCourseDetails(const client::PackageWithDetails& course) {
+    auto data = std::make_shared<CourseDetailsViewData>();
+    data->withPackage(course);
+    return data;
+}
 
 } // namespace app

@@ -12,7 +12,13 @@
 #include <memory>
 #include <optional>
 
+namespace client {
+struct PackageWithDetails;
+} // namespace client
+
 namespace app {
+
+class CourseDetailsViewData;
 
 // The data of the what's-new screen: where the application goes once it is closed.
 class WhatsNewViewData {
@@ -71,6 +77,7 @@ struct ViewData {
     // The round summary of the session.
     static std::shared_ptr<RoundSummaryViewData> forRoundSummary(std::shared_ptr<QuizViewData> quizData);
     static std::shared_ptr<AddSetViewData> forAddSet();
+    static std::shared_ptr<CourseDetailsViewData> forCourseDetails(const client::PackageWithDetails& course);
 
     template <typename T>
     static QVariant wrap(std::shared_ptr<T> data) { return QVariant::fromValue(std::move(data)); }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/comps/renderer/QuarnIconItemRenderer.h"
+#include "app/views/MiraboViewBase.h"
+
+namespace app {
+
+class EmptyAwareList;
+
+// The course row: the dispatching icon row, with the placeholder kept for a course that has no
+// list picture at all.
+class CourseItemRenderer : public QuarnDispatchingIconItemRenderer {
+    Q_OBJECT
+public:
+    using QuarnDispatchingIconItemRenderer::QuarnDispatchingIconItemRenderer;
+    void paintRow(QPainter& painter, const QRect& row, const QVariant& item, const RowState& state) const override;
+};
+
+// The courses the service offers, one row each; a tap opens the course's details.
+class BrowseCoursesView : public MiraboViewBase {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit BrowseCoursesView(QWidget* parent = nullptr);
+    ~BrowseCoursesView() override;
+
+    EmptyAwareList* itemsGroup() const { return m_list; }
+    // The row factory of every course list.
+    static CourseItemRenderer& coursesRenderer();
+    // The picture sizes asked for: the list size, a comma, the full size.
+    static QString imageSizes();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void loadCourses();
+    void openCourse(const QVariant& item);
+
+    EmptyAwareList* m_list = nullptr;
+    bool m_added = false;
+};
+
+} // namespace app
