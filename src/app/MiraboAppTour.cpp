@@ -61,6 +61,9 @@ void MiraboAppTour::addDefaultSteps() {
         QStringList allowed{home, QuarnViews::OFFLINE};
         if (logged)
             allowed << QuarnViews::WHATS_NEW;
+        else
+            // A stored sign-in the service refused ends on the sign-in screen, above the welcome screen.
+            allowed << QuarnViews::LOG_IN_USER;
         if (top.isEmpty())
             return registered(home) ? QStringLiteral("no first screen, though %1 is built in (signed in: %2)")
                                           .arg(home, logged ? "yes" : "no")
