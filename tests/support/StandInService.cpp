@@ -21,7 +21,7 @@ bool StandInService::isAvailable() {
 bool StandInService::start(const QString& demoUser, const QString& demoPassword, int timeoutMs) {
 #ifdef STANDIN_SERVICE_BINARY
     stop();
-    QStringList args{"--port", "0", "--data-dir", m_dataDir.path(), "--content-dir",
+    QStringList args{"--port", m_port, "--data-dir", m_dataDir.path(), "--content-dir",
                      QStringLiteral(STANDIN_CONTENT_DIR)};
     m_process = std::make_unique<QProcess>();
     if (!demoUser.isEmpty()) {
@@ -57,6 +57,17 @@ bool StandInService::start(const QString& demoUser, const QString& demoPassword,
     Q_UNUSED(timeoutMs);
     return false;
 #endif
+}
+
+bool StandInService::restart(int timeoutMs) {
+    const QString port = m_baseUrl.section(QLatin1Char(':'), -1);
+    if (port.isEmpty())
+        return false;
+    m_port = port;
+    m_output.clear();
+    const bool started = start({}, {}, timeoutMs);
+    m_port = QStringLiteral("0");
+    return started;
 }
 
 void StandInService::stop() {

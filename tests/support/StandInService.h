@@ -22,6 +22,9 @@ public:
     // Starts the service, with a demo account when a user is given. Waits until it listens.
     bool start(const QString& demoUser = {}, const QString& demoPassword = {}, int timeoutMs = 60000);
     void stop();
+    // Starts the stopped service again on its port, with its data and its certificate, as a
+    // service that was away for a while comes back.
+    bool restart(int timeoutMs = 60000);
 
     QString baseUrl() const { return m_baseUrl; } // e.g. "https://127.0.0.1:40123"
     QString caFile() const { return m_caFile; }
@@ -33,6 +36,7 @@ private:
     QString m_baseUrl;
     QString m_caFile;
     QString m_output;
+    QString m_port = QStringLiteral("0");
 };
 
 } // namespace testsupport
