@@ -7,6 +7,7 @@
 #include "app/views/edit/RegisterEditViews.h"
 #include "app/views/account/RegisterAccountViews.h"
 #include "app/views/courses/RegisterCoursesViews.h"
+#include "app/views/browse/RegisterBrowseViews.h"
 
 // One include and one call per folder of screens.
 
@@ -19,6 +20,7 @@ void registerViews() {
     registerEditViews();
     registerAccountViews();
     registerCoursesViews();
+    registerBrowseViews();
 }
 
 } // namespace app

@@ -2,9 +2,13 @@
 
 #include "app/learning/QuizViewData.h"
 #include "app/learning/RoundSummaryViewData.h"
+#include "client/api/QuarnCommand.h"
 #include "client/model/Flashcard.h"
+#include "client/model/ResultLists.h"
 #include "client/model/Set.h"
+#include "platform/logging/Logger.h"
 
+#include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -67,6 +71,36 @@ private:
     std::optional<client::Flashcard> m_flashcard;
 };
 
+// The navigation data of the lesson lists: the list's identifier (its scroll memory), its title,
+// the type of the folder its lessons come from, and either the lessons already loaded or the
+// command that loads them. Every read of loadCommand() gives a fresh copy of the stored command:
+// its parameters without its callbacks, so that every filling sends a command that has not run.
+class BrowseSetsViewData {
+public:
+    BrowseSetsViewData();
+
+    QString identifier() const { return m_identifier; }
+    BrowseSetsViewData& withIdentifier(const QString& identifier);
+    QString title() const { return m_title; }
+    BrowseSetsViewData& withTitle(const QString& title);
+    // An array of lessons or a result list (its items).
+    std::optional<QList<client::Set>> result() const { return m_result; }
+    BrowseSetsViewData& usingResult(const QList<client::Set>& sets);
+    BrowseSetsViewData& usingResult(const client::Sets& page);
+    std::shared_ptr<client::QuarnCommand> loadCommand() const;
+    BrowseSetsViewData& usingLoadCommand(const std::shared_ptr<client::QuarnCommand>& command);
+    QString fromFolderType() const { return m_type; }
+    BrowseSetsViewData& ofType(const QString& type);
+
+private:
+    QString m_identifier;
+    QString m_title;
+    std::optional<QList<client::Set>> m_result;
+    std::shared_ptr<client::QuarnCommand> m_loadCommand;
+    QString m_type;
+    platform::LoggerPtr m_log;
+};
+
 // Factories of the data screens hand one another. Each object is shared (the screens that take it
 // and the one that made it see one object) and travels in a QVariant as std::shared_ptr<T>.
 struct ViewData {
@@ -78,6 +112,7 @@ struct ViewData {
     static std::shared_ptr<RoundSummaryViewData> forRoundSummary(std::shared_ptr<QuizViewData> quizData);
     static std::shared_ptr<AddSetViewData> forAddSet();
     static std::shared_ptr<CourseDetailsViewData> forCourseDetails(const client::PackageWithDetails& course);
+    static std::shared_ptr<BrowseSetsViewData> forBrowseSets();
 
     template <typename T>
     static QVariant wrap(std::shared_ptr<T> data) { return QVariant::fromValue(std::move(data)); }
@@ -93,3 +128,4 @@ std::shared_ptr<T> viewDataAs(const QVariant& data) {
 
 Q_DECLARE_METATYPE(std::shared_ptr<app::WhatsNewViewData>)
 Q_DECLARE_METATYPE(std::shared_ptr<app::AddSetViewData>)
+Q_DECLARE_METATYPE(std::shared_ptr<app::BrowseSetsViewData>)
