@@ -82,13 +82,14 @@ private:
     quint32 m_id;
 };
 
-// A new flashcard in the lesson id; qImage, the question's picture link, is fixed at construction.
+// A new flashcard in the lesson id with the question's picture link. Every property is written back
+// when a queued flashcard is read from the stored queue, the picture link too.
 class AddFlashcard final : public JsonCommand {
     Q_OBJECT
     Q_PROPERTY(quint32 id READ id WRITE setId)
     Q_PROPERTY(QString qText READ qText WRITE setQText)
     Q_PROPERTY(QString aText READ aText WRITE setAText)
-    Q_PROPERTY(QString qImage READ qImage)
+    Q_PROPERTY(QString qImage READ qImage WRITE setQImage)
 public:
     Q_INVOKABLE AddFlashcard() : AddFlashcard(0, QString(), QString()) {}
     AddFlashcard(quint32 setId, QString qText, QString aText, QString qImage = {});
@@ -101,6 +102,7 @@ public:
     QString aText() const { return m_aText; }
     void setAText(const QString& aText) { m_aText = aText; }
     QString qImage() const { return m_qImage; }
+    void setQImage(const QString& qImage) { m_qImage = qImage; }
 
 protected:
     void doCall(MiraboApi& api) override;

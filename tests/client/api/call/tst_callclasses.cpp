@@ -367,7 +367,7 @@ private slots:
         row("", make<DeleteSet>(12u), "deleteSet", {u(12)}, "DeleteSetEvent", "deleteSet", "EmptyObject",
             props(kJson, {"id"}),
             W("deleteSet", "POST", "/api/sets/12/delete", {}));
-        const QStringList addFlashcard = props(kJson, {"id", "qText", "aText", "qImage-"});
+        const QStringList addFlashcard = props(kJson, {"id", "qText", "aText", "qImage"});
         row("with picture", make<AddFlashcard>(12u, QString("cat"), QString("kot"), QString("/img/cat.png")),
             "addFlashcard", {u(12), s("cat"), s("kot"), s("/img/cat.png")}, "AddEditFlashcardEvent",
             "addEditFlashcard", "Id", addFlashcard,
@@ -511,6 +511,13 @@ private slots:
                                      << "reportError" << QVariantList{s("it broke"), s("user"), s("x1")};
         QTest::newRow("ReportFlashcard") << make<ReportFlashcard>(17u, QString("typo")) << "reportFlashcard"
                                          << QVariantList{u(17), s("typo")};
+        // Flashcards saved while the service cannot be reached wait in the same queue.
+        QTest::newRow("AddFlashcard")
+            << make<AddFlashcard>(12u, QString("dom"), QString("house"), QString("https://pics.test/1.jpg"))
+            << "addFlashcard" << QVariantList{u(12), s("dom"), s("house"), s("https://pics.test/1.jpg")};
+        QTest::newRow("EditFlashcard")
+            << make<EditFlashcard>(31u, QString("kot"), QString("cat"), QString("https://pics.test/2.jpg"))
+            << "editFlashcard" << QVariantList{u(31), s("kot"), s("cat"), s("https://pics.test/2.jpg")};
     }
     void persistedReportsComeBackComplete() {
         QFETCH(Make, create);
