@@ -22,6 +22,7 @@
 #include "app/utils/SplunkLoggingTarget.h"
 #include "app/views/MiraboViewBase.h"
 #include "app/views/QuarnViews.h"
+#include "app/views/browse/BrowseFoldersView.h"
 #include "app/views/shell/MenuCallout.h"
 #include "app/views/shell/SettingsView.h"
 #include "app/views/shell/WhatsNewView.h"
@@ -124,8 +125,8 @@ MiraboApp::MiraboApp(Options options, QWidget* parent)
                           },
                           [](platform::ui::View* learn) {
                               // The Learn screen reloads when asked for while it is on top.
-                              if (learn)
-                                  QMetaObject::invokeMethod(learn, "reload", Qt::DirectConnection);
+                              if (auto* folders = qobject_cast<BrowseFoldersView*>(learn))
+                                  folders->update();
                           }});
     m_faults = std::make_unique<MiraboAppFaults>(MiraboAppFaults::Hooks{
         [this] { return hasScreen(); },
@@ -192,6 +193,7 @@ MiraboApp::~MiraboApp() {
         qApp->removeEventFilter(this);
     m_handles.clear();
     m_bootstrapHandle.remove();
+    BrowseFoldersView::setActionButtons({});
     if (MiraboViewBase::rootDispatcher() == this)
         MiraboViewBase::setRootDispatcher(nullptr);
     if (g_instance == this)
@@ -232,6 +234,11 @@ void MiraboApp::buildChrome() {
     coursesViewIos->setVisible(false);
     addButton->setVisible(false);
     searchButton->setVisible(Edition::current().showSearch);
+    // The Learn screen says which of the bar's buttons it wants.
+    BrowseFoldersView::setActionButtons([this](const QString& name, bool visible) {
+        if (platform::ui::Button* button = control(name))
+            button->setVisible(visible);
+    });
     m_navigator->setNavigationContent(nContent);
     m_navigator->setActionContent(aContent);
     m_navigator->actionBar()->setMinimumHeight(int(46 * platform::ui::Density::application() / 160));
