@@ -1,5 +1,7 @@
 #include "app/utils/LocaleManager.h"
 
+#include "platform/text/AsciiSpace.h"
+
 #include <QStringDecoder>
 
 #include <memory>
@@ -8,20 +10,8 @@ namespace app {
 
 namespace {
 
-bool isBundleSpace(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';
-}
-
 // Only the white space the bundle format names; QString::trimmed would also eat no-break spaces.
-QStringView trimBundleSpace(QStringView s) {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && isBundleSpace(s[begin]))
-        ++begin;
-    while (end > begin && isBundleSpace(s[end - 1]))
-        --end;
-    return s.sliced(begin, end - begin);
-}
+QStringView trimBundleSpace(QStringView s) { return platform::trimAsciiSpace(s); }
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "app/comps/speech/SpeechButton.h"
 #include "app/globals/QuarnSettings.h"
 #include "app/utils/Locale.h"
+#include "platform/text/AsciiSpace.h"
 #include "platform/ui/Button.h"
 
 #include <QPalette>
@@ -11,20 +12,6 @@
 namespace app {
 
 namespace {
-
-bool isTrimmedSpace(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';
-}
-
-QStringView trimmed(QStringView text) {
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isTrimmedSpace(text[from]))
-        ++from;
-    while (to > from && isTrimmedSpace(text[to - 1]))
-        --to;
-    return text.sliced(from, to - from);
-}
 
 // The text input's skin takes its text colour when it is attached; the verdict's look changes
 // it later, so the colour goes to the editor here too.
@@ -46,7 +33,7 @@ TextInputQuizControls::TextInputQuizControls(QWidget* parent) : BasicQuizControl
 }
 
 bool TextInputQuizControls::isAnswerRight(const QString& written, const QString& answer) {
-    return trimmed(written) == trimmed(answer);
+    return platform::trimAsciiSpace(written) == platform::trimAsciiSpace(answer);
 }
 
 bool TextInputQuizControls::inputIsRight() const {
