@@ -100,6 +100,7 @@ QuarnContext::QuarnContext(client::IMirabo& api, const QString& endpoint, const 
         m_monitor->addEventListener(NetworkEvent::DISCONNECTED, [this](platform::Event&) { onDisconnected(); }));
     // "checking" is of no interest here.
     m_clock.start();
+    m_now = [this] { return m_clock.elapsed(); };
     m_timer.setInterval(PASS_INTERVAL_MS);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (hasNetConnection())
@@ -220,7 +221,7 @@ bool QuarnContext::processQueue(CallQueue& queue, quint32 maxCalls) {
 // As processQueue, passing over the requests whose next attempt is not due yet.
 bool QuarnContext::processPostponed(quint32 maxCalls) {
     bool handed = false;
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = m_now();
     qsizetype i = 0;
     while (i < m_postponedQueue.size() && m_api.allOngoingRequests() < maxCalls) {
         const CallCommand record = m_postponedQueue.at(i);
@@ -293,7 +294,7 @@ void QuarnContext::onPostponedAnswered(const client::ICommand* command, const pl
     // the connection busy.
     const qint64 delay = std::min<qint64>(qint64(RETRY_FIRST_MS) << std::min(attempts - 1, 20), RETRY_MAX_MS);
     m_log->warn("A postponed request got no reply; it is sent again in {0} ms: {1}", delay, client::dumpCommand(*copy));
-    m_retries.insert(copy.get(), Retry{attempts, m_clock.elapsed() + delay});
+    m_retries.insert(copy.get(), Retry{attempts, m_now() + delay});
     m_postponedQueue.prepend(CallCommand(copy, record.mode));
     savePostponed();
     if (!m_timer.isActive())

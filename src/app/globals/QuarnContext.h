@@ -114,6 +114,8 @@ public:
     // handed over in this run; they are saved with the postponed queue.
     client::CallQueue postponedInFlight() const;
     const QTimer& passTimer() const { return m_timer; }
+    // Milliseconds on a steady clock, for the retry delays; tests put a clock of their own.
+    void setClock(std::function<qint64()> now) { m_now = std::move(now); }
 
 private:
     void processCommands();
@@ -156,6 +158,7 @@ private:
     };
     QHash<const client::ICommand*, Retry> m_retries;
     QElapsedTimer m_clock;
+    std::function<qint64()> m_now;
     // Whether m_postponedQueue holds what is stored for the facade's user. While it does not, what
     // is stored is taken in before the next save, so that a save cannot replace it.
     bool m_postponedLoaded = false;

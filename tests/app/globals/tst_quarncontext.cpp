@@ -63,6 +63,15 @@ void sendNetworkEvent(QuarnContext& context, const QString& type) {
 }
 
 // The reply of a request as the facade's re-dispatch sees it on the command.
+// Waits until the context's pass timer has fired `count` more times.
+bool waitForPasses(const QuarnContext& context, int count) {
+    QSignalSpy spy(const_cast<QTimer*>(&context.passTimer()), &QTimer::timeout);
+    while (spy.count() < count)
+        if (!spy.wait(10000))
+            return false;
+    return true;
+}
+
 void answer(const client::CommandPtr& command, platform::EventPtr cause) {
     command->dispatchEvent(std::make_shared<client::MiraboCommandEvent>(std::move(cause), QVariant()));
 }
@@ -534,19 +543,30 @@ private slots:
     // A request that never gets a reply is sent again later and later, not at every pass.
     void noReplyBacksOff() {
         ShellFixture f;
+        qint64 now = 0;
+        f.context->setClock([&now] { return now; });
         f.context->logIn(client::Credentials("ala", "pw"));
         f.context->call(probe("report"), CallMode::POSTPONABLE);
+        QTRY_COMPARE(f.facade->calls.size(), size_t(1));
+        // Each step: the time on the context's clock, and how many sends there are after two
+        // passes of its timer. Sent at once, after a second and after two more.
+        const struct {
+            qint64 at;
+            size_t sent;
+        } steps[] = {{999, 1}, {1000, 2}, {2999, 2}, {3000, 3}, {6999, 3}, {7000, 4}};
         size_t answered = 0;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 3500) {
+        const auto answerAll = [&] {
             for (; answered < f.facade->calls.size(); ++answered)
                 answer(f.facade->calls[answered].command, transportFault(-1));
-            QTest::qWait(20);
+        };
+        for (const auto& step : steps) {
+            answerAll();
+            now = step.at;
+            QVERIFY(waitForPasses(*f.context, 2));
+            QVERIFY2(f.facade->calls.size() == step.sent,
+                     qPrintable(QStringLiteral("at %1 ms: %2 sent").arg(step.at).arg(f.facade->calls.size())));
         }
-        // Sent at once, after a second and after two more; at every pass it would be seven times.
-        QVERIFY2(f.facade->calls.size() >= 2 && f.facade->calls.size() <= 3,
-                 qPrintable(QString::number(f.facade->calls.size())));
+        answerAll();
         QCOMPARE(texts(f.context->postponedQueue()), QStringList{"report"});
         QCOMPARE(texts(f.facade->stored.value("ala")), QStringList{"report"});
     }
