@@ -1,6 +1,7 @@
 #include "app/views/courses/CourseLearning.h"
 
 #include "app/views/ViewData.h"
+#include "client/model/Folder.h"
 
 namespace app {
 
@@ -11,10 +12,9 @@ QVariant CourseLearning::sessionData(const QString& identifier, const QList<clie
 }
 
 QVariant CourseLearning::lessonsData(qint64 courseId, const QString& title, const QList<client::Set>& sets) {
-    return QVariantMap{{QStringLiteral("identifier"), courseSession(courseId)},
-                       {QStringLiteral("title"), title},
-                       {QStringLiteral("type"), QStringLiteral("course")},
-                       {QStringLiteral("sets"), QVariant::fromValue(sets)}};
+    auto lessons = ViewData::forBrowseSets();
+    lessons->withIdentifier(courseSession(courseId)).withTitle(title).usingResult(sets).ofType(client::Folder::TYPE_COURSE);
+    return ViewData::wrap(lessons);
 }
 
 } // namespace app

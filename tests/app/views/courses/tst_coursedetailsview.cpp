@@ -3,6 +3,7 @@
 #include "app/utils/Locale.h"
 #include "app/utils/SizeUtil.h"
 #include "app/views/ViewData.h"
+#include "app/views/browse/BrowseSetsViews.h"
 #include "app/views/courses/CourseDetailsView.h"
 #include "client/api/ResponseCache.h"
 #include "client/api/call/LoadImage.h"
@@ -194,16 +195,39 @@ private slots:
         QCOMPARE(session->totalCount(), 1);
     }
 
+    // "show_course" opens the lesson list over the course's own lessons: its title, its rows in
+    // the course's order, nothing loaded, and the course's session name for its scroll memory.
     void showCourseListsTheLessons() {
         ScreenHost host;
-        auto* view = host.open<CourseDetailsView>(dataOf(course()));
+        host.shell.context->logIn(client::Credentials("ala", "pw"));
+        auto c = course();
+        c.sets[0].shortName = c.sets[0].name;
+        c.sets[0].flashcards_count = 3;
+        client::Set second = c.sets[0];
+        second.id = 32;
+        second.name = second.shortName = QStringLiteral("Numbers");
+        c.sets << second;
+        auto* view = host.open<CourseDetailsView>(dataOf(c));
+        const size_t before = host.shell.facade->calls.size();
         click(view->detailsButton());
         QCOMPARE(host.lastRequest(), QStringLiteral("BrowseSetsShortView push"));
-        const QVariantMap lessons = host.requests.back().data.toMap();
-        QCOMPARE(lessons.value("identifier").toString(), QStringLiteral("p12"));
-        QCOMPARE(lessons.value("title").toString(), QStringLiteral("English A1"));
-        QCOMPARE(lessons.value("type").toString(), QStringLiteral("course"));
-        QCOMPARE(lessons.value("sets").value<QList<client::Set>>().size(), 1);
+        const auto lessons = viewDataAs<BrowseSetsViewData>(host.requests.back().data);
+        QVERIFY(lessons);
+        QCOMPARE(lessons->identifier(), QStringLiteral("p12"));
+        QCOMPARE(lessons->fromFolderType(), QStringLiteral("course"));
+        QVERIFY(!lessons->loadCommand());
+
+        auto* list = host.open<BrowseSetsShortView>(host.requests.back().data);
+        QVERIFY(list);
+        QCOMPARE(list->viewTitle().text(), QStringLiteral("English A1"));
+        QVERIFY(list->filled());
+        QList<quint32> shown;
+        for (const auto& s : list->shownSets())
+            shown << s.id;
+        QCOMPARE(shown, (QList<quint32>{31, 32}));
+        QCOMPARE(list->list().model()->rowCount(), 2);
+        QCOMPARE(host.shell.facade->calls.size(), before);
+        host.save(QStringLiteral("course-lessons"));
     }
 
     void thePictureComesFromTheCacheAndOnlyForTheCourse() {
