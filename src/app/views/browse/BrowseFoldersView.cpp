@@ -2,6 +2,7 @@
 
 #include "app/comps/renderer/QuarnIconItemRenderer.h"
 #include "app/events/NetworkEvent.h"
+#include "app/events/QuizEvent.h"
 #include "app/events/StudyButtonClickedEvent.h"
 #include "app/globals/BrandProperties.h"
 #include "app/globals/FlashcardResponseManager.h"
@@ -18,9 +19,13 @@
 #include "app/offline/OfflineHelper.h"
 #include "app/views/browse/BrowseRules.h"
 #include "app/views/browse/BrowseSession.h"
+#include "app/views/courses/BrowseCoursesView.h"
+#include "app/views/courses/CourseDetailsViewData.h"
+#include "client/api/call/CourseCalls.h"
 #include "client/api/call/FolderCalls.h"
 #include "client/api/call/LearningCalls.h"
 #include "client/event/PageEvents.h"
+#include "client/event/ResultEvents.h"
 #include "platform/logging/Log.h"
 #include "platform/ui/DeviceProfile.h"
 
@@ -44,6 +49,17 @@ const QString SCROLL_LEARN = QStringLiteral("scroll-learn");
 
 void BrowseFoldersView::setActionButtons(ActionButtons apply) { actionButtonSink() = std::move(apply); }
 
+namespace {
+std::optional<bool>& proposalEditionOverride() {
+    static std::optional<bool> shown;
+    return shown;
+}
+} // namespace
+
+bool BrowseFoldersView::proposalEdition() { return proposalEditionOverride().value_or(BrandProperties::SHOW_PROPOSAL); }
+
+void BrowseFoldersView::setProposalEdition(std::optional<bool> shown) { proposalEditionOverride() = shown; }
+
 BrowseFoldersView::BrowseFoldersView(QWidget* parent)
     : MiraboViewBase(parent),
       m_log(platform::Log::getLogger(QStringLiteral("pl.tolvern.views.learn.BrowseFoldersView"))),
@@ -53,7 +69,8 @@ BrowseFoldersView::BrowseFoldersView(QWidget* parent)
       m_proposals(new EmptyAwareList(m_proposalContainer)),
       m_list(new EmptyAwareList(this)),
       m_rows(std::make_unique<FolderItemRenderer>()),
-      m_proposalRows(std::make_unique<QuarnIconItemRenderer>()) {
+      m_proposalRows(std::make_unique<QuarnIconItemRenderer>()),
+      m_courseRows(CourseItemRenderer::create()) {
     m_title->setObjectName(QStringLiteral("viewTitle"));
     m_proposalContainer->setObjectName(QStringLiteral("proposalContainer"));
     m_proposalLabel->setObjectName(QStringLiteral("proposalLabel"));
@@ -72,11 +89,20 @@ BrowseFoldersView::BrowseFoldersView(QWidget* parent)
     layout->addWidget(m_list, 1);
 
     m_proposalLabel->setStyleName(QStringLiteral("proposalHeading"));
+    // In line with the title.
+    m_proposalLabel->setContentsMargins(pad + pad / 2, 0, pad, pad / 2);
     m_proposalContainer->add(m_proposalLabel);
     m_proposalContainer->add(m_proposals);
     m_proposalRows->setStyleName(QStringLiteral("blueText"));
     m_proposalRows->labelField = QStringLiteral("text");
+    m_courseRows->setStyleName(QStringLiteral("mediumFont"));
     m_proposals->setItemRenderer(m_proposalRows.get());
+    // A proposed course's row reports its tap as a data event; it ends here.
+    keep(m_proposals->addTypedListener<QuizEvent>(QuizEvent::DATA_EVENT, [this](QuizEvent& event) {
+        event.stopPropagation();
+        if (isActive())
+            openProposal();
+    }));
     m_proposals->setScrollerSkin(nullptr);
     m_proposals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_proposals->setFocusPolicy(Qt::NoFocus);
@@ -202,15 +228,25 @@ void BrowseFoldersView::updateIcons(bool showing) {
 
 void BrowseFoldersView::updatePanel() {
     disconnect(m_panelTaps);
-    if (context().isLogged()) {
-        // The course proposal is not part of this edition: the panel stays hidden.
-        m_proposalContainer->hide();
+    if (!context().isLogged()) {
+        showGuestPanel();
         return;
     }
+    if (proposalEdition() && !QuarnSettings::getValue(Setting::HIDE_PROPOSAL).toBool()) {
+        loadProposal();
+        return;
+    }
+    m_proposed.clear();
+    m_proposalContainer->hide();
+}
+
+void BrowseFoldersView::showGuestPanel() {
     static constexpr const char* BENEFITS[] = {textKey("benefits1"), textKey("benefits2"), textKey("benefits3")};
     const int n = int(QRandomGenerator::global()->bounded(3));
+    m_proposed.clear();
     m_proposalLabel->setText(QString());
     m_proposalLabel->hide();
+    m_proposals->setItemRenderer(m_proposalRows.get());
     m_proposals->setDataProvider(
         {QVariantMap{{QStringLiteral("text"), Locale::getString(QString::fromLatin1(BENEFITS[n]))}}});
     m_proposalContainer->show();
@@ -222,12 +258,50 @@ void BrowseFoldersView::updatePanel() {
     });
 }
 
+// The proposal shown before stays until the reply says otherwise.
+void BrowseFoldersView::loadProposal() {
+    auto command = std::make_shared<client::GetPackageProposals>(1, 0, SizeUtil::getListSize());
+    command->addCallback([this](client::GetPackageProposalsEvent& event) { showProposal(event.result().items); });
+    ContextUtils::fromCacheIfOffline(context(), commands().bind(command), client::CallMode::BACKGROUND);
+}
+
+void BrowseFoldersView::showProposal(const QList<client::Package>& courses) {
+    m_proposed = courses;
+    if (courses.isEmpty()) {
+        m_proposalContainer->hide();
+        return;
+    }
+    QVariantList items;
+    for (const client::Package& course : courses)
+        items << QVariant::fromValue(course);
+    m_proposalLabel->setText(Locale::getString(QStringLiteral("suggested_course")));
+    m_proposalLabel->show();
+    m_proposals->setItemRenderer(m_courseRows.get());
+    m_proposals->setDataProvider(items);
+    m_proposalContainer->show();
+    fitPanel();
+}
+
+void BrowseFoldersView::openProposal() {
+    if (m_proposed.isEmpty())
+        return;
+    const quint32 courseId = quint32(m_proposed.first().id);
+    OfflineHelper::doIfOnline(context(), [this, courseId] {
+        auto command = std::make_shared<client::GetPackageWithDetails>(courseId, BrowseCoursesView::imageSizes());
+        command->addCallback([this](client::GetPackageWithDetailsEvent& event) {
+            navigate(QuarnViews::COURSE_DETAILS, ViewData::wrap(ViewData::forCourseDetails(event.packageWithDetails())));
+        });
+        call(command, client::CallMode::REQUIRED);
+    });
+}
+
 void BrowseFoldersView::fitPanel() {
     if (m_proposalContainer->isHidden())
         return;
     int height = 0;
+    const auto* rows = m_proposed.isEmpty() ? static_cast<QuarnIconItemRenderer*>(m_proposalRows.get()) : m_courseRows.get();
     for (const QVariant& item : m_proposals->dataProvider())
-        height += m_proposalRows->measure(item, std::max(1, width())).height();
+        height += rows->measure(item, std::max(1, width())).height();
     m_proposals->setFixedHeight(height);
 }
 

@@ -5,6 +5,7 @@
 #include "app/views/browse/BrowseTitle.h"
 #include "app/views/browse/FolderItemRenderer.h"
 #include "client/model/Folder.h"
+#include "client/model/Package.h"
 #include "platform/logging/Logger.h"
 #include "platform/ui/Group.h"
 #include "platform/ui/Label.h"
@@ -19,6 +20,7 @@
 namespace app {
 
 class QuarnIconItemRenderer;
+class CourseItemRenderer;
 
 // The Learn screen: the learner's folders with today's counts. From a folder the learner starts
 // the day's session or opens its lessons. It reloads after flushing the answer queue whenever it
@@ -40,6 +42,11 @@ public:
     using ActionButtons = std::function<void(const QString& button, bool visible)>;
     static void setActionButtons(ActionButtons apply);
 
+    // Whether the edition offers signed-in learners a course proposal (BrandProperties::SHOW_PROPOSAL
+    // unless set here; the screens of another edition are tried out through it).
+    static bool proposalEdition();
+    static void setProposalEdition(std::optional<bool> shown);
+
     // What the screen shows, for tests and the tour.
     EmptyAwareList& list() { return *m_list; }
     BrowseTitle& viewTitle() { return *m_title; }
@@ -47,6 +54,9 @@ public:
     QWidget& proposalContainer() { return *m_proposalContainer; }
     EmptyAwareList& packageProposals() { return *m_proposals; }
     QList<client::Folder> shownFolders() const { return m_shown; }
+    QString proposalHeading() const { return m_proposalLabel->text(); }
+    // The courses the panel proposes (none while it shows the guest panel or nothing).
+    QList<client::Package> proposedCourses() const { return m_proposed; }
     bool filled() const { return m_filled; }
     int scrollTarget() const { return m_scrollTarget; }
     std::optional<client::Folder> selectedFolder() const { return m_selected; }
@@ -68,6 +78,10 @@ private:
     void updateTitle();
     void updateIcons(bool showing);
     void updatePanel();
+    void showGuestPanel();
+    void loadProposal();
+    void showProposal(const QList<client::Package>& courses);
+    void openProposal();
     void fitPanel();
     void learnFolder(const client::Folder& folder);
     void listFolderSets(const client::Folder& folder);
@@ -81,6 +95,8 @@ private:
     EmptyAwareList* m_list;
     std::unique_ptr<FolderItemRenderer> m_rows;
     std::unique_ptr<QuarnIconItemRenderer> m_proposalRows;
+    std::unique_ptr<CourseItemRenderer> m_courseRows;
+    QList<client::Package> m_proposed;
     QList<client::Folder> m_shown;
     std::optional<client::Folder> m_selected;
     int m_scrollTarget = 0;

@@ -30,21 +30,23 @@ void CourseItemRenderer::paintRow(QPainter& painter, const QRect& row, const QVa
     painter.drawImage(at, iconPlaceholder);
 }
 
+std::unique_ptr<CourseItemRenderer> CourseItemRenderer::create() {
+    auto r = std::make_unique<CourseItemRenderer>();
+    r->messageField = QStringLiteral("name");
+    r->labelField = QString();
+    r->iconField = QStringLiteral("smallImage");
+    r->letterbox = true;
+    r->iconWidth = 80 * SizeUtil::scaleFactor();
+    // A square box, so that a course without a picture keeps the room of one.
+    r->iconHeight = r->iconWidth;
+    r->iconPlaceholder =
+        SizeUtil::multiScale(QuarnIcons::instance().PLACEHOLDER, SizeUtil::TO_WIDTH, 80 * SizeUtil::scaleFactor(), false);
+    r->setStyle(QStringLiteral("messageStyleName"), QStringLiteral("blueText"));
+    return r;
+}
+
 CourseItemRenderer& BrowseCoursesView::coursesRenderer() {
-    static CourseItemRenderer* renderer = [] {
-        auto* r = new CourseItemRenderer();
-        r->messageField = QStringLiteral("name");
-        r->labelField = QString();
-        r->iconField = QStringLiteral("smallImage");
-        r->letterbox = true;
-        r->iconWidth = 80 * SizeUtil::scaleFactor();
-        // A square box, so that a course without a picture keeps the room of one.
-        r->iconHeight = r->iconWidth;
-        r->iconPlaceholder =
-            SizeUtil::multiScale(QuarnIcons::instance().PLACEHOLDER, SizeUtil::TO_WIDTH, 80 * SizeUtil::scaleFactor(), false);
-        r->setStyle(QStringLiteral("messageStyleName"), QStringLiteral("blueText"));
-        return r;
-    }();
+    static CourseItemRenderer* renderer = CourseItemRenderer::create().release();
     return *renderer;
 }
 

@@ -3,6 +3,8 @@
 #include "app/comps/renderer/QuarnIconItemRenderer.h"
 #include "app/views/MiraboViewBase.h"
 
+#include <memory>
+
 namespace app {
 
 class EmptyAwareList;
@@ -13,6 +15,8 @@ class CourseItemRenderer : public QuarnDispatchingIconItemRenderer {
     Q_OBJECT
 public:
     using QuarnDispatchingIconItemRenderer::QuarnDispatchingIconItemRenderer;
+    // A course row: the name in blue beside the list picture (80 dp wide, letterboxed), no label.
+    static std::unique_ptr<CourseItemRenderer> create();
     void paintRow(QPainter& painter, const QRect& row, const QVariant& item, const RowState& state) const override;
 };
 

@@ -65,6 +65,17 @@ private slots:
         check(h.grab(*view, "learn_guest"));
     }
 
+    void proposal() {
+        BrowseFoldersView::setProposalEdition(true);
+        Harness h;
+        auto* view = h.push<BrowseFoldersView>();
+        h.serve(FOLDERS);
+        h.serve(R"({"count":1,"limit":1,"offset":0,"items":[{"id":12,"name":"Angielski dla początkujących A1","set_count":2}]})");
+        BrowseFoldersView::setProposalEdition(std::nullopt);
+        QVERIFY(view->proposalContainer().isVisible());
+        check(h.grab(*view, "learn_proposal"));
+    }
+
     void lessons() {
         Harness h;
         auto data = ViewData::forBrowseSets();

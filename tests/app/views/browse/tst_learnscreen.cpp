@@ -1,5 +1,6 @@
 #include "BrowseHarness.h"
 
+#include "app/globals/BrandProperties.h"
 #include "app/globals/QuarnSettings.h"
 #include "app/model/Setting.h"
 #include "app/utils/Locale.h"
@@ -9,6 +10,8 @@
 #include "app/views/NotYetImplementedView.h"
 #include "app/views/browse/BrowseFoldersView.h"
 #include "app/views/browse/BrowseRules.h"
+#include "app/views/courses/CourseDetailsViewData.h"
+#include "client/api/call/CourseCalls.h"
 #include "client/api/call/FolderCalls.h"
 #include "client/api/call/LearningCalls.h"
 #include "client/api/call/LessonCalls.h"
@@ -50,6 +53,18 @@ QPoint rowPoint(EmptyAwareList& list, int row, int fromRight = -1) {
 }
 
 void tap(EmptyAwareList& list, QPoint at) { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at); }
+
+const QByteArray PROPOSAL = R"({"count":1,"limit":1,"offset":0,"items":[
+  {"id":12,"name":"English A1","smallImage":"","set_count":2,"flashcards_count":40}]})";
+
+const QByteArray COURSE_12 = R"({"id":12,"name":"English A1","desc":"<p>Colours</p>","set_count":2,
+  "flashcards_count":40,"sets":[{"id":31,"name":"Colours"},{"id":32,"name":"Numbers"}]})";
+
+// The screens of an edition with or without the course proposal, for one test.
+struct ProposalEdition {
+    explicit ProposalEdition(bool shown) { BrowseFoldersView::setProposalEdition(shown); }
+    ~ProposalEdition() { BrowseFoldersView::setProposalEdition(std::nullopt); }
+};
 
 } // namespace
 
@@ -313,6 +328,94 @@ private slots:
         QVERIFY(applied.contains("addButton-"));
         QVERIFY(!view->actionButtonState().value("addButton"));
         BrowseFoldersView::setActionButtons({});
+    }
+
+    // Only an edition with the proposal asks for it, and only while the learner has not hidden it.
+    void proposalOnlyWhereTheEditionHasIt_data() {
+        QTest::addColumn<bool>("edition");
+        QTest::addColumn<bool>("hiddenBySetting");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("this edition") << BrandProperties::SHOW_PROPOSAL << false << BrandProperties::SHOW_PROPOSAL;
+        QTest::newRow("edition without it") << false << false << false;
+        QTest::newRow("edition with it") << true << false << true;
+        QTest::newRow("edition with it, hidden by the learner") << true << true << false;
+    }
+    void proposalOnlyWhereTheEditionHasIt() {
+        QFETCH(bool, edition);
+        QFETCH(bool, hiddenBySetting);
+        QFETCH(bool, asked);
+        ProposalEdition shown(edition);
+        Harness h;
+        QuarnSettings::setValue(Setting::HIDE_PROPOSAL, hiddenBySetting);
+        auto* view = h.push<BrowseFoldersView>();
+        h.serve(FOLDERS);
+        QStringList sent;
+        while (h.served < h.calls())
+            sent << h.send();
+        QCOMPARE(sent.contains("getPackageProposals"), asked);
+        QVERIFY(view->proposalContainer().isHidden());
+    }
+
+    // Asked for in the background on every activation; a course fills the panel under its heading,
+    // a reply without one hides it; a tap loads the first course's details and opens them.
+    void proposedCourseOpensItsDetails() {
+        ProposalEdition shown(true);
+        Harness h;
+        auto* view = h.push<BrowseFoldersView>();
+        view->setDestructionPolicy(platform::ui::View::DestructionPolicy::Never);
+        h.serve(FOLDERS);
+        QCOMPARE(h.call(1).mode, uint(client::CallMode::BACKGROUND));
+        QCOMPARE(h.serve(PROPOSAL), QStringLiteral("getPackageProposals"));
+        QCOMPARE(h.api.last().arguments, (QVariantList{1u, 0u, SizeUtil::getListSize()}));
+        QVERIFY(view->proposalContainer().isVisible());
+        QCOMPARE(view->proposalHeading(), Locale::getString("suggested_course"));
+        QCOMPARE(view->proposedCourses().size(), 1);
+        QCOMPARE(view->packageProposals().model()->rowCount(), 1);
+        // The panel takes its rows' room and the folders stay below it.
+        QVERIFY(view->packageProposals().height() > 0);
+        QVERIFY(view->list().geometry().top() >= view->proposalContainer().geometry().bottom());
+        h.grab(*view, "learn_proposal");
+
+        tap(view->packageProposals(), rowPoint(view->packageProposals(), 0));
+        QCOMPARE(h.call(2).mode, uint(client::CallMode::REQUIRED));
+        QCOMPARE(h.serve(COURSE_12), QStringLiteral("getPackageDetails"));
+        QCOMPARE(h.api.last().arguments, (QVariantList{12u, SizeUtil::getListSize() + "," + SizeUtil::getSize()}));
+        QCOMPARE(h.root.requests(), QStringList{QuarnViews::COURSE_DETAILS + " push"});
+        const auto details = viewDataAs<CourseDetailsViewData>(h.root.navigations.back()->data());
+        QVERIFY(details);
+        QCOMPARE(details->packageDetails().name, QStringLiteral("English A1"));
+        QCOMPARE(details->packageDetails().sets.size(), 2);
+
+        // Back on the screen the proposal is asked for again; none now hides the panel.
+        h.push<NotYetImplementedView>();
+        h.navigator->popView();
+        QTRY_VERIFY(h.navigator->activeView() == view && !h.navigator->isChanging());
+        QCOMPARE(h.serve(FOLDERS), QStringLiteral("getFolders"));
+        QCOMPARE(h.serve(R"({"count":0,"limit":1,"offset":0,"items":[]})"), QStringLiteral("getPackageProposals"));
+        QVERIFY(view->proposalContainer().isHidden());
+        QVERIFY(view->proposedCourses().isEmpty());
+    }
+
+    // Offline the stored proposal still shows; a tap on it sends nothing and says why.
+    void proposalOffline() {
+        ProposalEdition shown(true);
+        Harness h;
+        const client::GetPackageProposals stored(1, 0, SizeUtil::getListSize());
+        client::Packages page;
+        client::Package course;
+        course.id = 12;
+        course.name = QStringLiteral("English A1");
+        page.items = {course};
+        h.cache()->put(QVariant::fromValue(page), stored);
+        h.shell.context->networkMonitor().setAvailable(false);
+        auto* view = h.push<BrowseFoldersView>();
+        QVERIFY(view->proposalContainer().isVisible());
+        QCOMPARE(view->proposedCourses().size(), 1);
+        const std::size_t before = h.calls();
+        tap(view->packageProposals(), rowPoint(view->packageProposals(), 0));
+        QCOMPARE(h.calls(), before);
+        QCOMPARE(h.native->toasts, QStringList{Locale::getString("offline.function_unavailable")});
+        QVERIFY(h.root.navigations.isEmpty());
     }
 
     void actionButtons_data() {
