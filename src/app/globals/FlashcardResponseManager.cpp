@@ -13,9 +13,13 @@
 #include "platform/store/StorageLocation.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSet>
+#include <QTimer>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace app {
 
@@ -68,17 +72,25 @@ QString batchOwner() {
     return platform::storageDirectory() + u'\n' + (context.isLogged() ? context.name() : QString());
 }
 
-// The batch sent last without a reply so far.
+// The batch sent last without a reply so far, and who waits for its end.
 struct Out {
     const void* batch = nullptr;
     QString owner;
     QElapsedTimer since;
+    std::vector<std::function<void()>> waiting;
 };
 Out& out() { return platform::ServiceOwner::get<Out>(); }
 
+// Called once the batch's reply or fault has been handled, so that the waiting see its outcome.
 void batchAnswered(const void* batch) {
-    if (out().batch == batch)
-        out().batch = nullptr;
+    Out& o = out();
+    if (o.batch != batch)
+        return;
+    o.batch = nullptr;
+    std::vector<std::function<void()>> waiting = std::move(o.waiting);
+    o.waiting.clear();
+    for (auto& then : waiting)
+        then();
 }
 
 } // namespace
@@ -147,17 +159,36 @@ void FlashcardResponseManager::processBatchAnswerCommand(bool forceFlush) {
     auto command = std::make_shared<client::RespondToFlashcardsBatch>(answers);
     const void* batch = command.get();
     command->addCallback([answers, batch](client::RespondToFlashcardsBatchEvent& event) {
-        batchAnswered(batch);
         onBatchReply(answers, event.payloads());
+        batchAnswered(batch);
     });
     command->addFaultCallback([batch](client::QuarnFaultEvent& event) {
-        batchAnswered(batch);
         logger()->warn("Failed to send responses {0}", describeFault(event));
+        batchAnswered(batch);
     });
     out().batch = batch;
     out().owner = batchOwner();
     out().since.start();
     QuarnContext::instance().call(command, client::CallMode::FORCE_CALL);
+}
+
+void FlashcardResponseManager::afterBatch(const QObject* guard, std::function<void()> then) {
+    if (!batchOut()) {
+        then();
+        return;
+    }
+    // Whichever comes first, the batch's end or the deadline; once.
+    auto once = std::make_shared<std::function<void()>>(std::move(then));
+    const QPointer<const QObject> alive(guard);
+    auto run = [once, alive] {
+        if (!*once || !alive)
+            return;
+        const std::function<void()> call = std::move(*once);
+        *once = nullptr;
+        call();
+    };
+    out().waiting.push_back(run);
+    QTimer::singleShot(AFTER_BATCH_WAIT_MS, guard, run);
 }
 
 } // namespace app

@@ -5,6 +5,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace app {
 
 // The queue of learning answers: stored per user (the unmanaged value "flashcardAnswers") and sent
@@ -28,6 +32,14 @@ public:
 
     // Whether a batch is out without a reply.
     static bool batchOut();
+
+    // A batch out without a reply keeps readers of what its answers change waiting this long at
+    // most (longer than the transfer time-out, so a lost reply ends with a fault first).
+    static constexpr int AFTER_BATCH_WAIT_MS = 25000;
+    // Runs `then` once, when no batch is out: at once when none is, else after the reply or the
+    // fault of the one that is, so that a request sent then sees what the answers changed (the
+    // service may answer two requests in any order). Nothing runs once `guard` is gone.
+    static void afterBatch(const QObject* guard, std::function<void()> then);
 
 private:
     static void storeQueue(const QList<client::FlashcardAnswer>& answers);

@@ -202,6 +202,45 @@ private slots:
         QVERIFY(log.messages(platform::LogLevel::Warn)[0].startsWith("Failed to send responses"));
     }
 
+    // What waits for the batch runs after its outcome is in the queue, once, and not for a
+    // guard that is gone; with no batch out it runs at once.
+    void afterBatchRunsOnceTheBatchEnds() {
+        ShellFixture f;
+        f.context->logIn(client::Credentials("ala", "pw"));
+        QObject guard;
+        int ran = 0;
+        FlashcardResponseManager::afterBatch(&guard, [&] { ++ran; });
+        QCOMPARE(ran, 1);
+
+        addAnswers(2);
+        FlashcardResponseManager::processBatchAnswerCommand(true);
+        QList<FlashcardAnswer> seen{answerTo(99)};
+        FlashcardResponseManager::afterBatch(&guard, [&] {
+            ++ran;
+            seen = FlashcardResponseManager::queue();
+        });
+        {
+            QObject gone;
+            FlashcardResponseManager::afterBatch(&gone, [&] { ran += 100; });
+        }
+        QCOMPARE(ran, 1);
+        const auto first = batches(*f.facade)[0];
+        reply(first, payloads(answersOf(first)));
+        QCOMPARE(ran, 2);
+        QVERIFY(seen.isEmpty());
+        reply(first, payloads(answersOf(first)));
+        QCOMPARE(ran, 2);
+
+        // A fault ends the wait too.
+        addAnswers(1, 10);
+        FlashcardResponseManager::processBatchAnswerCommand(true);
+        FlashcardResponseManager::afterBatch(&guard, [&] { ++ran; });
+        QCOMPARE(ran, 2);
+        client::GenericFaultEvent fault(client::RpcFault{}, 0);
+        batches(*f.facade)[1]->doProcessFaultCallbacks(fault);
+        QCOMPARE(ran, 3);
+    }
+
     void keptAcrossARestart() {
         ShellFixture f;
         f.context->logIn(client::Credentials("ala", "pw"));

@@ -168,6 +168,11 @@ void BrowseFoldersView::update() {
 
 void BrowseFoldersView::callGetFolders() {
     FlashcardResponseManager::processBatchAnswerCommand(true);
+    // The counts are read once the service has the answers just sent.
+    FlashcardResponseManager::afterBatch(this, [this] { requestFolders(); });
+}
+
+void BrowseFoldersView::requestFolders() {
     QuarnContext& ctx = context();
     auto command = std::make_shared<client::GetFolders>(ctx.isLogged(), 0, 0, client::GetFoldersEvent::GET_FOLDERS,
                                                         SizeUtil::getListSize());

@@ -73,6 +73,7 @@ protected:
 private:
     void added();
     void callGetFolders();
+    void requestFolders();
     void showFolders(const QList<client::Folder>& folders);
     void scrollBack();
     void updateTitle();

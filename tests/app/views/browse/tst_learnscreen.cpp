@@ -1,6 +1,7 @@
 #include "BrowseHarness.h"
 
 #include "app/globals/BrandProperties.h"
+#include "app/globals/FlashcardResponseManager.h"
 #include "app/globals/QuarnSettings.h"
 #include "app/model/Setting.h"
 #include "app/utils/Locale.h"
@@ -464,6 +465,32 @@ private slots:
         h.navigator->popView();
         QTRY_VERIFY(h.navigator->activeView() == view && !h.navigator->isChanging());
         QCOMPARE(h.calls(), std::size_t(3));
+    }
+
+    // Answers waiting at a reload go out first, and the folders are asked for only once the
+    // service has answered them (or failed), so that the day's counts include them.
+    void foldersAfterTheWaitingAnswers_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("acknowledged") << 200 << true;
+        QTest::newRow("refused") << 500 << false;
+    }
+    void foldersAfterTheWaitingAnswers() {
+        QFETCH(int, status);
+        QFETCH(bool, taken);
+        Harness h;
+        auto* view = h.push<BrowseFoldersView>();
+        h.serve(FOLDERS);
+        FlashcardResponseManager::addAnswer(client::FlashcardAnswer(
+            5, client::LearnAnswer::CORRECT, client::LearnMode::CHOOSE, 900, QDateTime::currentDateTimeUtc()));
+        const QString payload = FlashcardResponseManager::queue().at(0).payload();
+        view->update();
+        QCOMPARE(h.calls(), std::size_t(2));
+        QVERIFY(std::dynamic_pointer_cast<client::RespondToFlashcardsBatch>(h.call(1).command));
+        h.serve(status == 200 ? QByteArray("{\"" + payload.toUtf8() + "\":\"OK\"}") : QByteArray("{}"), status);
+        QCOMPARE(FlashcardResponseManager::queue().isEmpty(), taken);
+        QCOMPARE(h.calls(), std::size_t(3));
+        QCOMPARE(h.serve(FOLDERS), QStringLiteral("getFolders"));
     }
 
     // A session reply that comes after the learner left opens nothing.
