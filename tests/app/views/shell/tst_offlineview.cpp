@@ -43,6 +43,9 @@ private slots:
         shelltest::Root root;
         shelltest::Screen<OfflineView> screen;
         OfflineView* view = screen.view;
+        // Offline as the screen is shown: the probe's refusal agrees and sends nothing, so only the
+        // test's event answers the retry.
+        shell.context->networkMonitor().setAvailable(false);
         QVERIFY(!view->messageLabel()->isVisible());
         const int listeners = shell.context->networkMonitor().listenerCount(NetworkEvent::CONNECTED);
         shelltest::click(view->retryButton());
