@@ -1,9 +1,11 @@
 // Lesson editing against the stand-in service, through the screens: a lesson typed with three
 // flashcards (one with a suggested picture), reordered by drag, a flashcard edited, the lesson
-// deleted; a lesson made from a photo of printed text whose words the photo's comment holds.
+// learned in a round of self evaluation, deleted; a lesson made from a dictation and one from a
+// photo of printed text whose words the photo's comment holds.
 // Every screen visited is saved under the build folder and its state checked.
 #include "app/events/NavigationEvent.h"
 #include "app/globals/CredentialsFile.h"
+#include "app/globals/FlashcardResponseManager.h"
 #include "app/globals/QuarnContext.h"
 #include "app/globals/QuarnSettings.h"
 #include "app/comps/EmptyAwareList.h"
@@ -11,6 +13,8 @@
 #include "app/comps/speech/QuarnSpeech.h"
 #include "app/comps/speech/SpeechButton.h"
 #include "app/comps/speech/SpeechFakes.h"
+#include "app/learning/SoundPlayer.h"
+#include "app/utils/Locale.h"
 #include "app/media/MediaPopup.h"
 #include "app/media/PhotoLibraryPicker.h"
 #include "app/skins/RegisterSkins.h"
@@ -21,9 +25,16 @@
 #include "app/views/edit/ListSetView.h"
 #include "app/views/edit/RegisterEditViews.h"
 #include "app/views/edit/ScriptedNativeUtil.h"
+#include "app/views/learn/QuizViewBase.h"
+#include "app/views/learn/QuizViews.h"
+#include "app/views/learn/RegisterLearnViews.h"
+#include "app/views/learn/RoundSummaryView.h"
+#include "app/views/learn/controls/QuizControls.h"
 #include "client/api/Mirabo.h"
 #include "client/api/NetworkAccess.h"
 #include "client/api/SiteBaseUrl.h"
+#include "client/api/call/LessonCalls.h"
+#include "client/event/ResultEvents.h"
 #include "client/model/ModelTypes.h"
 #include "platform/store/StorageLocation.h"
 #include "platform/ui/Button.h"
@@ -72,6 +83,11 @@ QByteArray photoOfPrintedText(const QByteArray& words) {
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
+struct QuietPlayer : SoundPlayer {
+    void play(const QByteArray&, const QString&) override {}
+    void stopAll() override {}
+};
+
 } // namespace
 
 class TestLessonEditing : public QObject {
@@ -107,6 +123,33 @@ class TestLessonEditing : public QObject {
     static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
     static void type(platform::ui::TextInput* input, const QString& text) { QTest::keyClicks(input->editor(), text); }
     static void type(SpeechInput* input, const QString& text) { type(input->textInput(), text); }
+    // The enabled, shown button of the quiz screen's controls with that text.
+    platform::ui::Button* quizButton(const QString& text) {
+        auto* quiz = screen<QuizViewBase>();
+        if (!quiz || !quiz->quizControls())
+            return nullptr;
+        for (auto* b : quiz->quizControls()->findChildren<platform::ui::Button*>())
+            if (b->text() == text && b->isVisible() && b->isEnabled())
+                return b;
+        return nullptr;
+    }
+    // The lesson as the service has it now, asked past the response cache.
+    std::optional<client::SetWithDetails> lessonAtTheService(quint32 id) {
+        std::optional<client::SetWithDetails> got;
+        bool done = false;
+        auto command = std::make_shared<client::GetSetWithDetails>(id);
+        command->addCallback([&](client::GetSetWithDetailsEvent& e) {
+            got = e.setWithDetails();
+            done = true;
+        });
+        command->addFaultCallback([&](client::QuarnFaultEvent&) {
+            done = true;
+            return true;
+        });
+        m_context->call(command, client::CallMode::REQUIRED);
+        QTest::qWaitFor([&] { return done; }, kWait);
+        return got;
+    }
     // Waits until the context has no request running or queued.
     void settle() {
         const bool done = QTest::qWaitFor(
@@ -135,13 +178,19 @@ private slots:
         QuarnSettings::reset();
         registerSkins();
         registerEditViews();
+        registerLearnViews();
+        SoundPlayer::setInstance(std::make_shared<QuietPlayer>());
         NativeUtilFactory::setInstance(m_native);
         m_facade = std::make_unique<client::Mirabo>();
         auto made = std::make_unique<QuarnContext>(*m_facade, m_service.baseUrl(), QStringLiteral("gediting"),
                                                    std::make_unique<CredentialsFile>(std::make_shared<MemorySecretStore>()));
         m_context = made.get();
         QuarnContext::setInstance(std::move(made));
-        m_context->initializeContext();
+        // The stored sign-in is read first, as at the start of the application: read later, it
+        // would sign the test's learner out again.
+        bool ready = false;
+        m_context->initializeContext([&ready] { ready = true; });
+        QVERIFY(QTest::qWaitFor([&ready] { return ready; }, kWait));
         m_context->logIn(client::Credentials(kUser, kPassword));
 
         // The application's part: carry out the screens' navigation requests.
@@ -166,6 +215,7 @@ private slots:
         m_navigator.reset();
         MiraboViewBase::setRootDispatcher(nullptr);
         NativeUtilFactory::setInstance(nullptr);
+        SoundPlayer::setInstance(nullptr);
         PhotoLibraryPicker::setPicturesFolder({});
         QuarnContext::setInstance(nullptr);
         m_facade.reset();
@@ -210,6 +260,18 @@ private slots:
         QVERIFY(!list->setWithDetails()->flashcards.first().question.image.isEmpty());
         QVERIFY(!list->learnButton()->isHidden());
         const QList<quint32> before = list->rowIds();
+        // The row of the flashcard with a picture shows it, through the list picture loader; the
+        // others keep the lesson placeholder in its place.
+        {
+            auto* rows = list->itemsGroup();
+            auto* renderer = dynamic_cast<QuarnIconItemRenderer*>(rows->rendererFor(rows->dataProvider().at(0)));
+            QVERIFY(renderer && !renderer->iconPlaceholder.isNull());
+            const auto placeholder = renderer->iconPlaceholder.cacheKey();
+            QTRY_VERIFY_WITH_TIMEOUT(renderer->pictureFor(rows->dataProvider().at(0)).cacheKey() != placeholder, kWait);
+            QVERIFY(!renderer->pictureFor(rows->dataProvider().at(0)).isNull());
+            QCOMPARE(renderer->pictureFor(rows->dataProvider().at(1)).cacheKey(), placeholder);
+            QTest::qWait(100); // the list repaints the row
+        }
         shot("flashcard_list");
 
         // The last row dragged to the top by its edit mark.
@@ -247,6 +309,45 @@ private slots:
             answers << card.answer.text();
         QVERIFY2(answers.contains("kitty"), qPrintable(answers.join(',')));
         shot("flashcard_list_edited");
+
+        // Learned: a round of self evaluation from the list's learn button, every flashcard known;
+        // the service then has the lesson's three answers.
+        const quint32 lessonId = list->setWithDetails()->id;
+        QCOMPARE(list->setWithDetails()->remaining, 3u);
+        click(list->learnButton());
+        auto* quiz = waitFor<TrueFalseQuizView>();
+        QVERIFY(quiz);
+        QCOMPARE(quiz->session()->count(), 3);
+        shot("learn_self_evaluation");
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(screen<QuizViewBase>());
+            auto* show = quizButton(QuizControls::LABEL_SHOW());
+            QVERIFY(show);
+            click(show);
+            QTRY_VERIFY(quizButton(Locale::getString(QStringLiteral("known"))));
+            if (i == 0)
+                shot("learn_revealed");
+            click(quizButton(Locale::getString(QStringLiteral("known"))));
+            // The next flashcard comes on a later turn of the loop, or the round's summary.
+            QTRY_VERIFY(screen<RoundSummaryView>() ||
+                        (screen<QuizViewBase>() && screen<QuizViewBase>()->session()->currentRoundIndex() == i + 1 &&
+                         quizButton(QuizControls::LABEL_SHOW())));
+            for (int turn = 0; turn < 5; ++turn)
+                QCoreApplication::processEvents();
+        }
+        auto* summary = waitFor<RoundSummaryView>();
+        QVERIFY(summary);
+        QCOMPARE(summary->summary()->correctPercent(), 100);
+        shot("round_summary");
+        click(summary->nextRound());
+        list = waitFor<ListSetView>();
+        QVERIFY(list);
+        QTRY_VERIFY_WITH_TIMEOUT(FlashcardResponseManager::queue().isEmpty(), kWait);
+        settle();
+        const auto learned = lessonAtTheService(lessonId);
+        QVERIFY(learned);
+        QCOMPARE(learned->remaining, 0u);
+        QCOMPARE(learned->flashcards.size(), 3);
 
         // Back on the lesson form, now the edit form of the lesson; deleted from there.
         m_navigator->popView(platform::ui::Transition::none());

@@ -146,6 +146,9 @@ void QuarnContentCache::startLoad(const PictureLoadPtr& load) {
         QNetworkRequest request(url);
         request.setTransferTimeout(LOAD_TIMEOUT_MS);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        // The service answers a download only to a request that names its media type and the device.
+        for (const auto& [name, value] : client::LoadImage::downloadHeaders(url.toString()))
+            request.setRawHeader(name, value);
         QNetworkReply* reply = manager->get(request);
         load->m_reply = reply;
         PictureLoad* raw = load.get();

@@ -93,7 +93,7 @@ void QuarnIconItemRenderer::startLoad(const QString& address) const {
         auto done = [self, address, load = request.load] {
             if (PictureSlot* p = self->m_pictures.object(address); p && p->load == load) {
                 p->image = load->state() == PictureLoad::State::Finished ? load->picture() : QImage();
-                p->none = p->image.isNull(); // a failed load keeps the placeholder's place empty
+                p->none = p->image.isNull(); // a failed load is not tried again by this row
                 p->load.reset();
             }
             emit self->repaintNeeded();
@@ -108,14 +108,16 @@ void QuarnIconItemRenderer::startLoad(const QString& address) const {
 }
 
 QImage QuarnIconItemRenderer::pictureFor(const QVariant& item) const {
+    // A row that names no picture source shows none; one whose item has no picture (no address,
+    // a failed load, an unreadable stored entry) keeps its placeholder there, as while loading.
+    if (iconField.isEmpty() && !newIconFunction)
+        return {};
     const QString address = addressOf(item);
     if (address.isEmpty())
-        return {};
+        return iconPlaceholder;
     const PictureSlot& state = pictureState(address);
     if (!state.image.isNull())
         return state.image;
-    if (state.none)
-        return {};
     return iconPlaceholder;
 }
 

@@ -43,8 +43,9 @@ public:
     QString messageOf(const QVariant& item) const;
     QString addressOf(const QVariant& item) const; // empty: no picture
 
-    // The picture of an item as the row shows it now: the loaded picture, the placeholder while it
-    // loads (starting the load after the icon delay), or nothing.
+    // The picture of an item as the row shows it now: the loaded picture, else the placeholder
+    // (while it loads, the load starting after the icon delay, and where the item has none), or
+    // nothing in a row that names no picture source.
     QImage pictureFor(const QVariant& item) const;
     virtual QImage decoratorFor(const QVariant& item) const;
 

@@ -2,6 +2,7 @@
 
 #include "client/api/SiteBaseUrl.h"
 #include "client/api/internal/http/LoadImageResponder.h"
+#include "client/api/internal/http/ServiceUtil.h"
 
 namespace client {
 
@@ -16,6 +17,13 @@ QString LoadImage::absoluteLink(const QString& link) {
     if (link.isEmpty() || link.contains(QLatin1String("http")))
         return link;
     return siteBaseUrl() + link;
+}
+
+QList<QPair<QByteArray, QByteArray>> LoadImage::downloadHeaders(const QString& url) {
+    return {
+        {QByteArrayLiteral("Accept"), ServiceUtil::acceptHeader(url).toUtf8()},
+        {QByteArrayLiteral("Authorization"), ServiceUtil::authorizationHeader(std::nullopt).toUtf8()},
+    };
 }
 
 } // namespace client

@@ -9,6 +9,7 @@
 #include "app/globals/QuarnIcons.h"
 #include "app/utils/ContextUtils.h"
 #include "app/utils/Locale.h"
+#include "client/api/NetworkAccess.h"
 #include "client/api/ResponseCache.h"
 #include "client/api/call/LessonCalls.h"
 #include "client/api/call/LoadImage.h"
@@ -20,6 +21,7 @@
 
 #include <QBuffer>
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -100,8 +102,12 @@ private slots:
         row.iconPlaceholder.fill(Qt::gray);
         QSignalSpy repaint(&row, &QuarnItemRenderer::repaintNeeded);
 
-        // No address: no picture, no load.
-        QVERIFY(row.pictureFor(QVariant::fromValue(lesson(1, 1, 1))).isNull());
+        // No address: the placeholder keeps the picture's place, and nothing loads; a row that
+        // names no picture source shows none.
+        QCOMPARE(row.pictureFor(QVariant::fromValue(lesson(1, 1, 1))).pixelColor(1, 1), QColor(Qt::gray));
+        QuarnIconItemRenderer noSource;
+        noSource.iconPlaceholder = row.iconPlaceholder;
+        QVERIFY(noSource.pictureFor(QVariant::fromValue(lesson(1, 1, 1, server.baseUrl() + "/a.png"))).isNull());
 
         // In the response cache: its pixels at once.
         auto cache = ContextUtils::cache(*shell->context);
@@ -122,12 +128,55 @@ private slots:
         QCOMPARE(second.pictureFor(QVariant::fromValue(lesson(3, 1, 1, address))).pixelColor(1, 1), QColor(Qt::green));
         QCOMPARE(server.requests().size(), 1);
 
-        // A failed load: the placeholder goes, nothing spins, nothing is stored.
+        // A failed load: the placeholder stays, nothing spins, nothing is stored, no second try.
         const QString missing = server.baseUrl() + "/missing.png";
         row.pictureFor(QVariant::fromValue(lesson(4, 1, 1, missing)));
         QTRY_VERIFY(repaint.size() >= 2);
-        QVERIFY(row.pictureFor(QVariant::fromValue(lesson(4, 1, 1, missing))).isNull());
+        QCOMPARE(row.pictureFor(QVariant::fromValue(lesson(4, 1, 1, missing))).pixelColor(1, 1), QColor(Qt::gray));
         QVERIFY(!cache->contains(client::LoadImage(missing)));
+        QTest::qWait(2 * QuarnIconItemRenderer::ICON_DELAY_MS);
+        QCOMPARE(server.requests().size(), 2);
+        QuarnIconItemRenderer::sharedLoader().setNetworkAccessManager(nullptr);
+    }
+
+    // The service serves a picture only to a request naming its versioned media type and the
+    // device ("{token}+{device}"), as it does every download; the row's link is one it hands out.
+    void serviceLinkedPictureLoads() {
+        QVERIFY(client::addCaCertificatesFromFile(ScriptedHttpServer::caFile()) > 0);
+        ScriptedHttpServer service(ScriptedHttpServer::Scheme::Https);
+        QVERIFY(service.listen());
+        const QRegularExpression accept(QStringLiteral("^application/vnd\\..*\\.api-v(\\d+)\\.(\\d+)-app.*\\+json$"));
+        service.setHandler([&accept](const RecordedRequest& r) {
+            ScriptedReply reply;
+            const QByteArray authorization = r.header("Authorization");
+            if (!accept.match(QString::fromUtf8(r.header("Accept"))).hasMatch())
+                reply.status = 406;
+            else if (!authorization.contains('+') || authorization.endsWith('+'))
+                reply.status = 401;
+            else if (r.path == "/files/img/128/dog.png")
+                reply.body = png(Qt::green);
+            else
+                reply.status = 404;
+            if (reply.status != 200)
+                reply.body = R"({"error":"refused"})";
+            return reply.withHeader("Content-Type", reply.status == 200 ? "image/png" : "application/json");
+        });
+        QNetworkAccessManager manager;
+        QuarnIconItemRenderer::sharedLoader().setNetworkAccessManager(&manager);
+        QuarnIconItemRenderer row;
+        row.iconField = QStringLiteral("image");
+        row.iconPlaceholder = QImage(4, 4, QImage::Format_ARGB32);
+        row.iconPlaceholder.fill(Qt::gray);
+        const QString link = service.baseUrl() + "/files/img/128/dog.png";
+        QVERIFY(link.startsWith("https://127.0.0.1:"));
+        const QVariant item = QVariant::fromValue(lesson(5, 3, 3, link));
+
+        QCOMPARE(row.pictureFor(item).pixelColor(1, 1), QColor(Qt::gray));
+        QTRY_COMPARE(row.pictureFor(item).pixelColor(1, 1), QColor(Qt::green));
+        QCOMPARE(service.requests().size(), 1);
+        // The sign-in token never goes with a list picture; the device does.
+        QVERIFY(service.requests().first().header("Authorization").startsWith('+'));
+        QVERIFY(ContextUtils::cache(*shell->context)->contains(client::LoadImage(link)));
         QuarnIconItemRenderer::sharedLoader().setNetworkAccessManager(nullptr);
     }
 
