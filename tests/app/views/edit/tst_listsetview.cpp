@@ -15,7 +15,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewNavigator.h"
 
+#include "app/utils/ContextUtils.h"
+#include "client/api/ResponseCache.h"
+#include "client/api/call/LoadImage.h"
+#include "client/model/BinaryData.h"
+
 #include <QDir>
+#include <QPainter>
 
 using namespace app;
 using edittest::EditHarness;
@@ -288,6 +294,16 @@ private slots:
         QFETCH(int, density);
         platform::ui::Density::Override dpi(density);
         EditHarness h;
+        // Flashcard B's picture as a finished list load leaves it in the response cache.
+        const QString link = QStringLiteral("https://127.0.0.1:9/p/b.png");
+        QImage picture(128, 96, QImage::Format_ARGB32);
+        picture.fill(QColor(0x2E7D32));
+        {
+            QPainter p(&picture);
+            p.fillRect(QRect(16, 16, 64, 48), QColor(0xFFC107));
+        }
+        ContextUtils::cache(QuarnContext::instance())
+            ->put(QVariant::fromValue(client::ImageData(client::LoadImage(link).link(), picture)), client::LoadImage(link));
         Screen screen(edittest::screenAt(density));
         h.reply("getSetDetails", lessonReply(5));
         QTest::qWait(100);
