@@ -50,6 +50,13 @@ QByteArray png(QColor colour) {
     return bytes;
 }
 
+// A row of lessons' pictures ("image") with a grey placeholder.
+void pictureRow(QuarnIconItemRenderer& row) {
+    row.iconField = QStringLiteral("image");
+    row.iconPlaceholder = QImage(4, 4, QImage::Format_ARGB32);
+    row.iconPlaceholder.fill(Qt::gray);
+}
+
 // A screen the rows' events bubble to.
 class Screen : public QWidget, public platform::EventDispatcher {
 public:
@@ -97,9 +104,7 @@ private slots:
         QNetworkAccessManager manager;
         QuarnIconItemRenderer::sharedLoader().setNetworkAccessManager(&manager);
         QuarnIconItemRenderer row;
-        row.iconField = QStringLiteral("image");
-        row.iconPlaceholder = QImage(4, 4, QImage::Format_ARGB32);
-        row.iconPlaceholder.fill(Qt::gray);
+        pictureRow(row);
         QSignalSpy repaint(&row, &QuarnItemRenderer::repaintNeeded);
 
         // No address: the placeholder keeps the picture's place, and nothing loads; a row that
@@ -164,9 +169,7 @@ private slots:
         QNetworkAccessManager manager;
         QuarnIconItemRenderer::sharedLoader().setNetworkAccessManager(&manager);
         QuarnIconItemRenderer row;
-        row.iconField = QStringLiteral("image");
-        row.iconPlaceholder = QImage(4, 4, QImage::Format_ARGB32);
-        row.iconPlaceholder.fill(Qt::gray);
+        pictureRow(row);
         const QString link = service.baseUrl() + "/files/img/128/dog.png";
         QVERIFY(link.startsWith("https://127.0.0.1:"));
         const QVariant item = QVariant::fromValue(lesson(5, 3, 3, link));
