@@ -580,14 +580,11 @@ private slots:
                 return QStringLiteral("online again, the title reads '%1'").arg(topAs<BrowseFoldersView>(t)->viewTitle().text());
             return {};
         };
-        // The screen's reload on reconnecting goes out beside the flushed batch, not after its
-        // reply, so its counts may not hold those answers yet; the learner's next visit to the
-        // Learn screen (from the menu) shows what the service's schedule holds now.
-        back.next = [](MiraboAppTour& t) { t.navigate(QuarnViews::LEARN); };
         add(tour, journey, back);
 
         MiraboAppTour::Step schedule;
         schedule.name = QStringLiteral("learn-with-the-offline-answers");
+        // The reload on reconnecting asks for the counts once the service has taken the answers.
         schedule.ready = [](MiraboAppTour& t) {
             const auto tutorial = on(t, QuarnViews::LEARN) ? tutorialFolder(t) : std::nullopt;
             return tutorial && tutorial->remainingToday == 0;
