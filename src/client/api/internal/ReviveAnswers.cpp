@@ -1,6 +1,7 @@
 #include "client/api/internal/ReviveAnswers.h"
 
 #include "client/utils/json/JsonDecodeError.h"
+#include "client/utils/json/JsonTape.h"
 #include "client/utils/json/JsonTree.h"
 
 #include <cmath>
@@ -78,7 +79,100 @@ void revivePicture(JsonTree& reply, JsonNode* side) {
     }
 }
 
+// ---- the same, read in place: for the usual shapes only, the others are revived as nodes ----
+
+bool isSet(simdjson::dom::element v) {
+    switch (v.type()) {
+    case simdjson::dom::element_type::NULL_VALUE: return false;
+    case simdjson::dom::element_type::BOOL: return v.get_bool().value_unsafe();
+    case simdjson::dom::element_type::INT64: return v.get_int64().value_unsafe() != 0;
+    case simdjson::dom::element_type::UINT64: return v.get_uint64().value_unsafe() != 0;
+    case simdjson::dom::element_type::DOUBLE: {
+        const double d = v.get_double().value_unsafe();
+        return d != 0 && !std::isnan(d);
+    }
+    case simdjson::dom::element_type::STRING: return !v.get_string().value_unsafe().empty();
+    default: return true;
+    }
+}
+
+bool sameKey(QByteArrayView key, QByteArrayView name) {
+    return key.size() == name.size() && sameBytes(key.data(), name.data(), size_t(name.size()));
+}
+
+// A side with at most one picture, no small picture of its own, and a picture map that is empty
+// or whose first entry is set.
+bool sideMembers(simdjson::dom::object side, const JsonTape::List& list, std::vector<JsonTapeMember>& out) {
+    simdjson::dom::object picture;
+    bool pictureMap = false;
+    bool seen = false;
+    for (const simdjson::dom::key_value_pair m : side) {
+        const QByteArrayView key = JsonTape::key(list, m.key);
+        if (sameKey(key, "smallImage"))
+            return false;
+        if (sameKey(key, "image")) {
+            if (seen)
+                return false;
+            seen = true;
+            if (m.value.get_object().get(picture) == simdjson::SUCCESS) {
+                pictureMap = true;
+                continue;  // the map goes; its entries come last
+            }
+        }
+        out.push_back({key, m.value, nullptr});
+    }
+    if (!pictureMap)
+        return true;
+    auto entry = picture.begin();
+    if (entry == picture.end())
+        return true;
+    const simdjson::dom::element first = entry.value();
+    if (!isSet(first))
+        return false;
+    out.push_back({"smallImage", first, nullptr});
+    if (++entry != picture.end())
+        out.push_back({"image", entry.value(), nullptr});
+    return true;
+}
+
+void reviveSide(JsonTree& reply, JsonNode* side) { revivePicture(reply, side); }
+
+const JsonTapeReviver kSideInPlace{&sideMembers, &reviveSide};
+
+// A flashcard with one list of answers, no answer of its own and at most one question.
+bool flashcardMembers(simdjson::dom::object flashcard, const JsonTape::List& list, std::vector<JsonTapeMember>& out) {
+    simdjson::dom::array answers;
+    int lists = 0;
+    int questions = 0;
+    for (const simdjson::dom::key_value_pair m : flashcard) {
+        const QByteArrayView key = JsonTape::key(list, m.key);
+        if (sameKey(key, "answers")) {
+            if (++lists > 1 || m.value.get_array().get(answers) != simdjson::SUCCESS)
+                return false;
+            continue;
+        }
+        if (sameKey(key, "answer"))
+            return false;
+        if (sameKey(key, "question")) {
+            if (++questions > 1)
+                return false;
+            out.push_back({key, m.value, &kSideInPlace});
+            continue;
+        }
+        out.push_back({key, m.value, nullptr});
+    }
+    if (lists != 1 || answers.begin() == answers.end())
+        return false;
+    out.push_back({"answer", *answers.begin(), &kSideInPlace});
+    return true;
+}
+
 } // namespace
+
+const JsonTapeReviver& ReviveAnswers::flashcardInPlace() {
+    static const JsonTapeReviver reviver{&flashcardMembers, &ReviveAnswers::reviveFlashcard};
+    return reviver;
+}
 
 ReviveAnswers::ReviveAnswers(QByteArray flashcardsProperty) : m_property(std::move(flashcardsProperty)) {}
 
@@ -98,7 +192,7 @@ void ReviveAnswers::revive(JsonTree& reply) const {
     // answers is refused here all the same.
     if (const qsizetype without = flashcards->indexOfElementWithoutList("answers"); without >= 0)
         reviveFlashcard(reply, flashcards->at(without));
-    flashcards->reviveElements(reply, &ReviveAnswers::reviveFlashcard);
+    flashcards->reviveElements(reply, &ReviveAnswers::reviveFlashcard, &flashcardInPlace());
 }
 
 void ReviveAnswers::reviveFlashcard(JsonTree& reply, JsonNode* flashcard) {

@@ -7,6 +7,7 @@
 namespace client {
 
 class JsonNode;
+struct JsonTapeReviver;
 
 // The service sends a list of answer sides per flashcard and a picture as a map of sizes to
 // addresses; the model has one answer and the addresses of a small and a large picture. Each
@@ -26,6 +27,8 @@ public:
 
 private:
     static void reviveFlashcard(JsonTree& reply, JsonNode* flashcard);
+    // How a flashcard of a long list reads after reviveFlashcard, for a decoder that does not build it.
+    static const JsonTapeReviver& flashcardInPlace();
 
     QByteArray m_property;
 };

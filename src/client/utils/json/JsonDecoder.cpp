@@ -2,6 +2,7 @@
 
 #include "client/utils/json/JsonConversions.h"
 #include "client/utils/json/JsonDecodeError.h"
+#include "client/utils/json/JsonTape.h"
 #include "platform/amf/TypeRegistry.h"
 #include "platform/text/TextPool.h"
 #include "platform/text/Utf8.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace client {
@@ -63,6 +65,9 @@ struct FieldPlan {
     QMetaType type;
     bool writable = false;
     const platform::PropertyDescription* description = nullptr;  // of the class's shared plan
+    // A record member that a default-made owner holds as a default-made value: decoding into
+    // a fresh owner needs no reset of it first.
+    bool memberStartsDefault = false;
     mutable const TypePlan* plan = nullptr;
 };
 
@@ -88,6 +93,10 @@ struct TypePlan {
     };
     std::vector<Slot> table;
     size_t mask = 0;
+    // The field the member at each place had last time: the records of a reply mostly come with
+    // their keys in one order, and one comparison then stands in for the hash look-up.
+    static constexpr size_t kGuesses = 16;
+    mutable std::array<Slot, kGuesses> guesses{};
 
     static size_t hashKey(QByteArrayView k) {
         const size_t n = size_t(k.size());
@@ -95,6 +104,18 @@ struct TypePlan {
             return 0;
         return n * 0x9E3779B1u ^ uchar(k[0]) * 0x85EBCA77u ^ uchar(k[n - 1]) * 0xC2B2AE3Du ^
                uchar(k[n / 2]) * 0x27D4EB2Fu;
+    }
+    const FieldPlan* field(QByteArrayView key, size_t at) const {
+        if (at < kGuesses) {
+            Slot& guess = guesses[at];
+            if (guess.size == key.size() && guess.field && sameBytes(guess.name, key.data(), size_t(key.size())))
+                return guess.field;
+            const FieldPlan* f = field(key);
+            if (f)
+                guess = Slot{f->name.constData(), f->name.size(), f};
+            return f;
+        }
+        return field(key);
     }
     const FieldPlan* field(QByteArrayView key) const {
         for (size_t i = hashKey(key) & mask;; i = (i + 1) & mask) {
@@ -190,6 +211,17 @@ public:
     }
 
 private:
+    static bool startsDefault(QMetaType owner, const platform::PropertyDescription& p) {
+        if (p.memberOffset < 0 || !(p.type.flags() & QMetaType::IsGadget) || !p.type.isEqualityComparable())
+            return false;
+        void* made = owner.create();
+        void* fresh = p.type.create();
+        const bool same = made && fresh && p.type.equals(p.member(made), fresh);
+        owner.destroy(made);
+        p.type.destroy(fresh);
+        return same;
+    }
+
     static TypePlan build(QMetaType type) {
         const TypeRegistry& registry = TypeRegistry::instance();
         TypePlan plan;
@@ -210,6 +242,7 @@ private:
                 f.type = p.type;
                 f.writable = p.writable;
                 f.description = &p;
+                f.memberStartsDefault = startsDefault(type, p);
                 plan.fields.push_back(std::move(f));
             }
             // A property declared again in a derived class hides the inherited one; inherited
@@ -238,8 +271,57 @@ Plans& plans() {
     return p;
 }
 
-QString kindText(const JsonNode* v) {
-    switch (v->type()) {
+// A value to decode: a node of the tree, or a value still in simdjson's document (the elements of
+// a long list, read in place with what their revivers would make of them).
+struct NodeRef {
+    JsonNode* node;
+
+    JsonNode::Type type() const { return node->type(); }
+    bool toBool() const { return node->toBool(); }
+    double toNumber() const { return node->toNumber(); }
+    QByteArrayView utf8() const { return node->utf8(); }
+};
+
+struct TapeRef {
+    simdjson::dom::element value;
+    const JsonTapeReviver* reviver = nullptr;  // for an object
+
+    JsonNode::Type type() const {
+        using simdjson::dom::element_type;
+        switch (value.type()) {
+        case element_type::ARRAY: return JsonNode::Type::Array;
+        case element_type::OBJECT: return JsonNode::Type::Object;
+        case element_type::STRING: return JsonNode::Type::String;
+        case element_type::INT64:
+        case element_type::UINT64:
+        case element_type::DOUBLE: return JsonNode::Type::Number;
+        case element_type::BOOL: return JsonNode::Type::Bool;
+        case element_type::NULL_VALUE: break;
+        }
+        return JsonNode::Type::Null;
+    }
+    bool toBool() const { return value.type() == simdjson::dom::element_type::BOOL && value.get_bool().value_unsafe(); }
+    // As the tree holds numbers.
+    double toNumber() const {
+        using simdjson::dom::element_type;
+        switch (value.type()) {
+        case element_type::INT64: return double(value.get_int64().value_unsafe());
+        case element_type::UINT64: return double(value.get_uint64().value_unsafe());
+        case element_type::DOUBLE: return value.get_double().value_unsafe();
+        default: return 0.0;
+        }
+    }
+    QByteArrayView utf8() const {
+        if (value.type() != simdjson::dom::element_type::STRING)
+            return {};
+        const std::string_view s = value.get_string().value_unsafe();
+        return {s.data(), qsizetype(s.size())};
+    }
+};
+
+template <typename V>
+QString kindText(const V& v) {
+    switch (v.type()) {
     case JsonNode::Type::Null: return QStringLiteral("null");
     case JsonNode::Type::Bool: return QStringLiteral("a Boolean");
     case JsonNode::Type::Number: return QStringLiteral("a number");
@@ -256,7 +338,8 @@ struct Where {
     const TypePlan* owner = nullptr;
 };
 
-[[noreturn]] void mismatch(const TypePlan& plan, const JsonNode* v, const Where& where) {
+template <typename V>
+[[noreturn]] void mismatch(const TypePlan& plan, const V& v, const Where& where) {
     QString message = QStringLiteral("Cannot decode %1 into type '%2'").arg(kindText(v), plan.name);
     if (where.field)
         message += QStringLiteral(" (property '%1' of type '%2')")
@@ -266,39 +349,44 @@ struct Where {
 
 // ---- plain values, by the assignment rules ----
 
-QString textOf(const JsonNode* v) {
-    switch (v->type()) {
-    case JsonNode::Type::String: return v->toString();
-    case JsonNode::Type::Number: return jsonconv::textFromNumber(v->toNumber());
-    case JsonNode::Type::Bool: return v->toBool() ? QStringLiteral("true") : QStringLiteral("false");
+// The text of a value that is no string.
+template <typename V>
+QString textOf(const V& v) {
+    switch (v.type()) {
+    case JsonNode::Type::Number: return jsonconv::textFromNumber(v.toNumber());
+    case JsonNode::Type::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case JsonNode::Type::Null: return {};
     default: return QStringLiteral("");  // an object or a list: the empty text
     }
 }
 
-double numberOf(const JsonNode* v) {
-    switch (v->type()) {
-    case JsonNode::Type::Number: return v->toNumber();
-    case JsonNode::Type::String: return jsonconv::numberFromText(v->utf8());
-    case JsonNode::Type::Bool: return v->toBool() ? 1.0 : 0.0;
+template <typename V>
+double numberOf(const V& v) {
+    switch (v.type()) {
+    case JsonNode::Type::Number: return v.toNumber();
+    case JsonNode::Type::String: return jsonconv::numberFromText(v.utf8());
+    case JsonNode::Type::Bool: return v.toBool() ? 1.0 : 0.0;
     default: return 0.0;
     }
 }
 
-bool boolOf(const JsonNode* v) {
-    switch (v->type()) {
-    case JsonNode::Type::Bool: return v->toBool();
-    case JsonNode::Type::Number: return v->toNumber() != 0 && !std::isnan(v->toNumber());
-    case JsonNode::Type::String: return !v->utf8().isEmpty();
+template <typename V>
+bool boolOf(const V& v) {
+    switch (v.type()) {
+    case JsonNode::Type::Bool: return v.toBool();
+    case JsonNode::Type::Number: return v.toNumber() != 0 && !std::isnan(v.toNumber());
+    case JsonNode::Type::String: return !v.utf8().isEmpty();
     default: return false;
     }
 }
 
-QDateTime dateOf(const TypePlan& plan, const JsonNode* v, const Where& where) {
-    if (v->isNull())
+template <typename V>
+QDateTime dateOf(const TypePlan& plan, const V& v, const Where& where) {
+    const JsonNode::Type type = v.type();
+    if (type == JsonNode::Type::Null)
         return {};
-    if (v->isNumber()) {
-        const double d = v->toNumber();
+    if (type == JsonNode::Type::Number) {
+        const double d = v.toNumber();
         const bool whole = d == std::trunc(d);
         const bool inInt32 = d >= std::numeric_limits<qint32>::min() &&
                              d <= std::numeric_limits<qint32>::max();
@@ -326,7 +414,7 @@ public:
             return list;
         }
         QVariant result(plan.type);
-        decodeInto(plan, v, result.data(), {});
+        decodeInto(plan, NodeRef{v}, result.data(), {});
         return result;
     }
 
@@ -342,8 +430,22 @@ private:
         }
     }
 
-    // Writes the value, decoded as plan.type, into dst, which holds a value of that type.
-    void decodeInto(const TypePlan& plan, JsonNode* v, void* dst, const Where& where) {
+    // The value as a node, for what only nodes serve (untyped values, conversions, the revivers'
+    // unusual shapes): a value in the document is built, and revived, in the list's scratch tree.
+    JsonNode* nodeOf(const NodeRef& v) { return v.node; }
+    JsonNode* nodeOf(const TapeRef& v) {
+        JsonNode* n = JsonTape::build(*m_list, v.value);
+        if (v.reviver && n->isObject())
+            v.reviver->onNode(*m_list->scratch, n);
+        return n;
+    }
+    static void clearList(const NodeRef& v) { v.node->clear(); }
+    static void clearList(const TapeRef&) {}
+
+    // Writes the value, decoded as plan.type, into dst, which holds a default-made value of that
+    // type.
+    template <typename V>
+    void decodeInto(const TypePlan& plan, const V& v, void* dst, const Where& where) {
         switch (plan.kind) {
         case Kind::String: *static_cast<QString*>(dst) = text(v); return;
         case Kind::Bool: *static_cast<bool*>(dst) = boolOf(v); return;
@@ -354,22 +456,26 @@ private:
         case Kind::Double: *static_cast<double*>(dst) = numberOf(v); return;
         case Kind::Float: *static_cast<float*>(dst) = float(numberOf(v)); return;
         case Kind::DateTime: *static_cast<QDateTime*>(dst) = dateOf(plan, v, where); return;
-        case Kind::Record:
-            if (v->isObject())
+        case Kind::Record: {
+            const JsonNode::Type type = v.type();
+            if (type == JsonNode::Type::Object)
                 record(plan, v, dst);
-            else if (!v->isNull())
+            else if (type != JsonNode::Type::Null)
                 mismatch(plan, v, where);
             return;  // null: the record as its constructor made it
-        case Kind::List:
-            if (v->isArray()) {
+        }
+        case Kind::List: {
+            const JsonNode::Type type = v.type();
+            if (type == JsonNode::Type::Array) {
                 fillList(plan, v, dst, where);
-                v->clear();  // the elements now live in the new list
-            } else if (!v->isNull()) {
+                clearList(v);  // the elements now live in the new list
+            } else if (type != JsonNode::Type::Null) {
                 mismatch(plan, v, where);
             }
             return;
+        }
         case Kind::VariantList:
-            if (!v->isArray() && !v->isNull())
+            if (v.type() != JsonNode::Type::Array && v.type() != JsonNode::Type::Null)
                 mismatch(plan, v, where);
             [[fallthrough]];
         case Kind::Variant:
@@ -377,7 +483,7 @@ private:
         case Kind::JsonValue:
         case Kind::JsonObject:
         case Kind::JsonArray: {
-            const QVariant value = untyped(plan, v);
+            const QVariant value = untyped(plan, nodeOf(v));
             if (plan.kind == Kind::Variant) {
                 *static_cast<QVariant*>(dst) = value;
             } else {
@@ -387,8 +493,9 @@ private:
             return;
         }
         case Kind::Other: {
+            const JsonNode* n = nodeOf(v);
             const QVariant converted =
-                TypeRegistry::instance().convertTo(plan.type, v->isNull() ? QVariant() : v->toVariant());
+                TypeRegistry::instance().convertTo(plan.type, n->isNull() ? QVariant() : n->toVariant());
             if (!converted.isValid())
                 mismatch(plan, v, where);
             plan.type.destruct(dst);
@@ -403,43 +510,99 @@ private:
     QVariant listOf(const TypePlan& element, QMetaType listType, JsonNode* v, const Where& where) {
         if (listType.isValid()) {
             QVariant list(listType);
-            fillList(m_plans.get(listType), v, list.data(), where);
+            fillList(m_plans.get(listType), NodeRef{v}, list.data(), where);
             return list;
         }
         QVariantList items;
         items.reserve(v->size());
         for (JsonNode* e : v->elements()) {
             QVariant item(element.type);
-            decodeInto(element, e, item.data(), where);
+            decodeInto(element, NodeRef{e}, item.data(), where);
             items.append(std::move(item));
         }
         return items;
     }
 
     // Appends the decoded elements to the list at dst, each decoded in its place.
-    void fillList(const TypePlan& plan, JsonNode* v, void* dst, const Where& where) {
+    void fillList(const TypePlan& plan, const NodeRef& v, void* dst, const Where& where) {
         const TypePlan& element = m_plans.elementPlan(plan);
-        plan.listOps.reserve(dst, plan.listOps.size(dst) + v->size());
-        // Each element is built just before it is decoded; the list is left empty.
-        v->takeElements([&](JsonNode* e) { decodeInto(element, e, plan.listOps.appendDefault(dst), where); });
-    }
-
-    // Assigned keys leave the object; the keys that no property took stay.
-    void record(const TypePlan& plan, JsonNode* v, void* gadget) {
-        v->retainMembers([&](const JsonNode::Member& m) {
-            const FieldPlan* f = plan.field(m.key());
-            if (!f) {
-                if (m_strict)
-                    raise(QStringLiteral("Property '%1' not found in type '%2'")
-                              .arg(platform::textFromUtf8(m.key()), plan.name));
-                return true;
+        plan.listOps.reserve(dst, plan.listOps.size(dst) + v.node->size());
+        JsonTape::List list;
+        if (v.node->isDeferred() && JsonTape::inPlace(v.node, list)) {
+            // Read from the document: no nodes, unless an element asks for them.
+            const JsonTape::List* outer = std::exchange(m_list, &list);
+            for (simdjson::dom::element e : list.array) {
+                JsonTape::rewind(list);
+                decodeInto(element, TapeRef{e, list.reviver}, plan.listOps.appendDefault(dst), where);
             }
-            assign(plan, *f, m.value, gadget);
-            return false;
-        });
+            JsonTape::rewind(list);
+            m_list = outer;
+            return;
+        }
+        // Each element is built just before it is decoded; the list is left empty.
+        v.node->takeElements(
+            [&](JsonNode* e) { decodeInto(element, NodeRef{e}, plan.listOps.appendDefault(dst), where); });
+    }
+    void fillList(const TypePlan& plan, const TapeRef& v, void* dst, const Where& where) {
+        const TypePlan& element = m_plans.elementPlan(plan);
+        const simdjson::dom::array array = v.value.get_array().value_unsafe();
+        plan.listOps.reserve(dst, plan.listOps.size(dst) + qsizetype(array.size()));
+        for (simdjson::dom::element e : array)
+            decodeInto(element, TapeRef{e, nullptr}, plan.listOps.appendDefault(dst), where);
     }
 
-    void assign(const TypePlan& owner, const FieldPlan& f, JsonNode* v, void* gadget) {
+    // Assigned keys leave the object; the keys that no property took stay. gadget is a
+    // default-made record.
+    void record(const TypePlan& plan, const NodeRef& v, void* gadget) {
+        size_t at = 0;
+        quint64 assigned = 0;
+        v.node->retainMembers(
+            [&](const JsonNode::Member& m) { return !take(plan, m.key(), at++, NodeRef{m.value}, gadget, assigned); });
+    }
+    void record(const TypePlan& plan, const TapeRef& v, void* gadget) {
+        const simdjson::dom::object object = v.value.get_object().value_unsafe();
+        size_t at = 0;
+        quint64 assigned = 0;
+        if (!v.reviver) {
+            for (const simdjson::dom::key_value_pair m : object)
+                take(plan, JsonTape::key(*m_list, m.key), at++, TapeRef{m.value, nullptr}, gadget, assigned);
+            return;
+        }
+        while (m_members.size() <= m_depth)
+            m_members.emplace_back();
+        std::vector<JsonTapeMember>& members = m_members[m_depth];
+        members.clear();
+        if (!v.reviver->members(object, *m_list, members)) {
+            record(plan, NodeRef{nodeOf(v)}, gadget);  // a shape the reviver leaves to nodes
+            return;
+        }
+        ++m_depth;
+        for (const JsonTapeMember& m : members)
+            take(plan, m.key, at++, TapeRef{m.value, m.reviver}, gadget, assigned);
+        --m_depth;
+    }
+
+    // Writes the member to its property; false when the record has none of that name. assigned:
+    // the fields written so far, by their index (the first 64).
+    template <typename V>
+    bool take(const TypePlan& plan, QByteArrayView key, size_t at, const V& value, void* gadget, quint64& assigned) {
+        const FieldPlan* f = plan.field(key, at);
+        if (!f) {
+            if (m_strict)
+                raise(QStringLiteral("Property '%1' not found in type '%2'")
+                          .arg(platform::textFromUtf8(key), plan.name));
+            return false;
+        }
+        const size_t index = size_t(f - plan.fields.data());
+        const quint64 bit = index < 64 ? quint64(1) << index : 0;
+        assign(plan, *f, value, gadget, bit && !(assigned & bit));
+        assigned |= bit;
+        return true;
+    }
+
+    // first: the gadget is default-made and the field not written yet.
+    template <typename V>
+    void assign(const TypePlan& owner, const FieldPlan& f, const V& v, void* gadget, bool first) {
         if (!f.writable)
             raise(QStringLiteral("Property '%1' of type '%2' cannot be written")
                       .arg(QString::fromLatin1(f.name), owner.name));
@@ -454,8 +617,10 @@ private:
                 *static_cast<QString*>(member) = text(v);
                 return;
             case Kind::Record:
-                plan.type.destruct(member);
-                plan.type.construct(member);
+                if (!first || !f.memberStartsDefault) {
+                    plan.type.destruct(member);
+                    plan.type.construct(member);
+                }
                 [[fallthrough]];
             case Kind::Int32:
             case Kind::UInt32:
@@ -508,10 +673,11 @@ private:
 
     // Short texts repeat across the records of a reply (languages, names, labels): a small cache
     // of the last ones converted lets them share one QString.
-    QString text(const JsonNode* v) {
-        const QByteArrayView bytes = v->utf8();
-        if (!v->isString())
+    template <typename V>
+    QString text(const V& v) {
+        if (v.type() != JsonNode::Type::String)
             return textOf(v);
+        const QByteArrayView bytes = v.utf8();
         if (bytes.isEmpty() || bytes.size() > kSharedTextBytes)
             return m_pool.fromUtf8(bytes);
         const size_t slot = (size_t(bytes.size()) * 31 + uchar(bytes.front()) * 7 + uchar(bytes.back()) * 131 +
@@ -536,6 +702,9 @@ private:
     std::vector<SharedText> m_texts = std::vector<SharedText>(kSharedTexts);
     bool m_strict;
     Plans& m_plans;
+    const JsonTape::List* m_list = nullptr;  // the list read in place, while it is
+    std::deque<std::vector<JsonTapeMember>> m_members;  // the revived members of the objects being read, by depth
+    size_t m_depth = 0;
 };
 
 } // namespace

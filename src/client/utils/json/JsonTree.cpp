@@ -1,6 +1,7 @@
 #include "client/utils/json/JsonTree.h"
 
 #include "client/utils/json/JsonDecodeError.h"
+#include "client/utils/json/JsonTape.h"
 #include "platform/text/Utf8.h"
 
 #include <simdjson.h>
@@ -76,6 +77,7 @@ struct Renames {
 struct DeferredList {
     simdjson::dom::array array;
     std::vector<JsonNode::ElementReviver> revivers;
+    std::vector<const JsonTapeReviver*> inPlace;  // beside revivers; nullptr where one has none
 };
 
 // The parsed documents, used again: simdjson's buffers for a big reply take several times its
@@ -367,11 +369,13 @@ void JsonNode::takeElementsWith(void* context, void (*use)(void* context, JsonNo
     clear();
 }
 
-void JsonNode::reviveElements(JsonTree& tree, ElementReviver revive) {
+void JsonNode::reviveElements(JsonTree& tree, ElementReviver revive, const JsonTapeReviver* inPlace) {
     if (!isArray())
         return;
     if (m_deferred) {
-        m_arena->deferred[m_capacity].revivers.push_back(revive);
+        DeferredList& list = m_arena->deferred[m_capacity];
+        list.revivers.push_back(revive);
+        list.inPlace.push_back(inPlace);
         return;
     }
     for (JsonNode* e : elements())
@@ -414,6 +418,34 @@ qsizetype JsonNode::indexOfElementWithoutList(QByteArrayView key) const {
     }
     return -1;
 }
+
+// ---- reading in place ------------------------------------------------------------------------
+
+bool JsonTape::inPlace(const JsonNode* deferred, List& list) {
+    if (!deferred->isArray() || !deferred->m_deferred)
+        return false;
+    TreeMemory& memory = *deferred->m_arena;
+    const DeferredList& d = memory.deferred[deferred->m_capacity];
+    if (d.inPlace.size() > 1 || (d.inPlace.size() == 1 && !d.inPlace.front()))
+        return false;
+    if (!memory.scratch)
+        memory.scratch = std::make_unique<JsonTree>();
+    list.array = d.array;
+    list.reviver = d.inPlace.empty() ? nullptr : d.inPlace.front();
+    list.scratch = memory.scratch.get();
+    list.renames = &memory.renames;
+    return true;
+}
+
+QByteArrayView JsonTape::key(const List& list, std::string_view wireKey) {
+    return static_cast<const Renames*>(list.renames)->apply(QByteArrayView(wireKey.data(), qsizetype(wireKey.size())));
+}
+
+JsonNode* JsonTape::build(const List& list, simdjson::dom::element value) {
+    return JsonReader(*list.scratch->m_arena, *static_cast<const Renames*>(list.renames), false).build(value);
+}
+
+void JsonTape::rewind(const List& list) { list.scratch->m_arena->rewind(); }
 
 void JsonNode::clear() {
     if (!isArray() && !isObject())

@@ -16,21 +16,32 @@ namespace client {
 
 class JsonTree;
 struct TreeMemory;
+struct JsonTapeReviver;
 
 // Whether n bytes at a and b are the same: keys are short, and a call of memcmp costs more than
-// comparing them here.
+// comparing them here (overlapping loads, no loop over the last bytes).
 inline bool sameBytes(const char* a, const char* b, size_t n) {
-    for (; n >= 8; a += 8, b += 8, n -= 8) {
-        quint64 x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y)
-            return false;
+    const auto load8 = [](const char* p) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        return w;
+    };
+    const auto load4 = [](const char* p) {
+        quint32 w;
+        std::memcpy(&w, p, 4);
+        return w;
+    };
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (load8(a + i) != load8(b + i))
+                return false;
+        return load8(a + n - 8) == load8(b + n - 8);
     }
-    for (; n; --n)
-        if (*a++ != *b++)
-            return false;
-    return true;
+    if (n >= 4)
+        return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+    if (n == 0)
+        return true;
+    return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
 }
 
 // One value of a parsed reply. Objects keep their members in the order of the text (Qt's reader
@@ -88,9 +99,10 @@ public:
     // takeElements); elements() and every other use build them all, and nothing else differs.
     bool isDeferred() const { return m_deferred; }
     // Runs revive on each element of a deferred list as it is built, after any earlier one; on a
-    // built list at once on every element.
+    // built list at once on every element. inPlace, when given, tells a decoder how an element
+    // reads after revive without building it (see JsonTape.h).
     using ElementReviver = void (*)(JsonTree& tree, JsonNode* element);
-    void reviveElements(JsonTree& tree, ElementReviver revive);
+    void reviveElements(JsonTree& tree, ElementReviver revive, const JsonTapeReviver* inPlace = nullptr);
     // The index of the first element that is not an object whose member key (the last of that
     // name) is a non-empty list; -1 when every element has one. Builds nothing.
     qsizetype indexOfElementWithoutList(QByteArrayView key) const;
@@ -134,6 +146,7 @@ public:
 private:
     friend class JsonTree;
     friend class JsonReader;
+    friend class JsonTape;
     friend struct TreeMemory;
     JsonNode() = default;
     void buildElements();
@@ -189,6 +202,7 @@ public:
 private:
     friend class JsonNode;
     friend class JsonReader;
+    friend class JsonTape;
     static JsonTree parseText(QByteArray text, const KeyRenames& renames, bool defer);
     std::unique_ptr<TreeMemory> m_arena;
     JsonNode* m_root = nullptr;

@@ -192,6 +192,15 @@ private slots:
             revivedLesson += (i ? "," : "") + expected;
         }
         QCOMPARE(revivedJson(lesson + "]}", *JSONUtil::ONE_ANSWER_SET()), revivedLesson + "]}");
+        // Decoded, the lesson's flashcards are read where they were parsed, not built: the records are
+        // those of the revived tree.
+        JsonTree read = JSONUtil::parse(lesson + "]}", JSONUtil::ONE_ANSWER_SET().get());
+        QVERIFY(read.root()->value("flashcards")->isDeferred());
+        JsonTree built = JsonTree::parseWhole(revivedLesson + "]}");
+        const SetWithDetails readSet = JsonDecoder::decodeSync<SetWithDetails>(read);
+        const SetWithDetails builtSet = JsonDecoder::decodeSync<SetWithDetails>(built);
+        QCOMPARE(readSet.flashcards.size(), 12);
+        QVERIFY(readSet == builtSet);
     }
 
     void flashcardsOfPagesAndLessons() {
@@ -362,6 +371,21 @@ private slots:
         QVERIFY(one == other);
         QCOMPARE(taken.root()->toJson(), whole.root()->toJson());
         QCOMPARE(taken.root()->toJson(), QByteArray(R"({"left":[1,2,3,4,5,6,7,8,9],"etag":"e"})"));
+        // Strictly decoded, both stop at the same key.
+        const auto strictError = [&](JsonTree tree) {
+            try {
+                JsonDecoder::decodeSync<SetWithDetails>(tree, true);
+            } catch (const JsonDecodeError& e) {
+                return e.message();
+            }
+            return QString();
+        };
+        const QString error = strictError(JSONUtil::parse(text, JSONUtil::ONE_ANSWER_SET().get(),
+                                                          JSONUtil::SET_WITH_DETAILS().get()));
+        QVERIFY2(error.startsWith("Property 'isNew' not found"), qPrintable(error));
+        JsonTree wholeAgain = JsonTree::parseWhole(text, JSONUtil::SET_WITH_DETAILS()->keyRenames());
+        JSONUtil::ONE_ANSWER_SET()->revive(wholeAgain);
+        QCOMPARE(strictError(std::move(wholeAgain)), error);
     }
 
     // A page record shares its counters with its typed list through two base classes.

@@ -94,6 +94,14 @@ Record decodeRecord(const QByteArray& json, bool strict = false) {
     return JsonDecoder::decodeSync<Record>(tree, strict);
 }
 
+// Nine copies of the object in a list, which is long enough to be read in place when decoded.
+QByteArray longList(const QByteArray& object, const QByteArray& first = {}) {
+    QByteArray list = "[" + (first.isEmpty() ? object : first);
+    for (int i = 1; i < 9; ++i)
+        list += "," + object;
+    return list + "]";
+}
+
 QVariant property(const Record& r, const char* name) {
     const QMetaObject& mo = Record::staticMetaObject;
     return mo.property(mo.indexOfProperty(name)).readOnGadget(&r);
@@ -187,10 +195,19 @@ private slots:
         QFETCH(QByteArray, property);
         QFETCH(QByteArray, json);
         QFETCH(QVariant, expected);
-        const Record r = decodeRecord("{\"" + property + "\":" + json + "}");
+        const QByteArray object = "{\"" + property + "\":" + json + "}";
+        const Record r = decodeRecord(object);
         const QVariant actual = ::property(r, property.constData());
         QCOMPARE(actual.metaType(), expected.metaType());
         QCOMPARE(actual, expected);
+        // The same as elements of a long list.
+        JsonTree tree = JsonTree::parse(longList(object, "{}"));
+        QVERIFY(tree.root()->isDeferred());
+        const QList<Record> records = JsonDecoder::decodeSync<QList<Record>>(tree);
+        QCOMPARE(records.size(), 9);
+        const QVariant element = ::property(records[8], property.constData());
+        QCOMPARE(element.metaType(), expected.metaType());
+        QCOMPARE(element, expected);
     }
 
     void numberFromNonsenseTextIsNaN() {
@@ -249,6 +266,14 @@ private slots:
                  "Property 'zzz' not found in type 'test.Record'");
         QCOMPARE(errorOf(R"({"inner":{"lang":"pl","q":1}})", QMetaType::fromType<Record>(), true),
                  "Property 'q' not found in type 'test.Inner'");
+        const QMetaType list = QMetaType::fromType<QList<Record>>();
+        QCOMPARE(errorOf(longList(R"({"id":1,"inners":[{"lang":"pl","q":1}],"zzz":2})", "{}"), list, true),
+                 "Property 'q' not found in type 'test.Inner'");
+        JsonTree many = JsonTree::parse(longList(R"({"id":1,"zzz":2,"inner":{"q":1,"lang":"pl"}})"));
+        const QList<Record> records = JsonDecoder::decodeSync<QList<Record>>(many);
+        QCOMPARE(records.size(), 9);
+        QCOMPARE(records[8].id, 1u);
+        QCOMPARE(records[8].inner.lang, "pl");
     }
 
     void errors_data() {
@@ -277,6 +302,11 @@ private slots:
         QFETCH(QString, message);
         const QString error = errorOf(json);
         QVERIFY2(error.startsWith(message), qPrintable(error));
+        // The same message from the last element of a long list, which is read in place.
+        QByteArray list = "[";
+        for (int i = 0; i < 8; ++i)
+            list += "{},";
+        QCOMPARE(errorOf(list + json + "]", QMetaType::fromType<QList<Record>>()), error);
     }
 
     void unregisteredRecordType() {
