@@ -140,10 +140,28 @@ QString decodeXmlText(const QString& value) {
 void Question::setText(const QString& value) { m_text = decodeXmlText(value); }
 
 void Question::setExamples(const QStringList& values) {
-    m_examples.clear();
-    m_examples.reserve(values.size());
-    for (const QString& v : values)
-        m_examples << (v.isNull() ? v : decodeXmlText(v));
+    // Most examples come back from decoding as they are: the list is then shared as it came.
+    qsizetype same = 0;
+    QString decoded;
+    for (; same < values.size(); ++same) {
+        const QString& v = values[same];
+        if (v.isNull())
+            continue;
+        decoded = decodeXmlText(v);
+        if (decoded.constData() != v.constData() || decoded.size() != v.size())
+            break;
+    }
+    if (same == values.size()) {
+        m_examples = values;
+        return;
+    }
+    QStringList examples;
+    examples.reserve(values.size());
+    examples.append(values.first(same));
+    examples << decoded;
+    for (qsizetype i = same + 1; i < values.size(); ++i)
+        examples << (values[i].isNull() ? values[i] : decodeXmlText(values[i]));
+    m_examples = std::move(examples);
 }
 
 } // namespace client

@@ -225,6 +225,9 @@ private slots:
         Question q;
         q.setExamples({"a &amp; b", "x < y", " &lt;c&gt; "});
         QCOMPARE(q.examples(), (QStringList{"a & b", "x < y", "<c>"}));
+        q.setExamples({"plain", QString(), "x &amp; y", "z", " t "});
+        QCOMPARE(q.examples(), (QStringList{"plain", QString(), "x & y", "z", "t"}));
+        QVERIFY(q.examples()[1].isNull());
         q.setExamples({});
         QVERIFY(q.examples().isEmpty());
     }

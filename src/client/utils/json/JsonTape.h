@@ -8,6 +8,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -30,18 +31,27 @@ public:
         const JsonTapeReviver* reviver = nullptr;  // the list's one reviver, if any
         JsonTree* scratch = nullptr;               // where values are built as nodes when asked
         const void* renames = nullptr;
+        quint64 renamedLengths = 0;  // bit n: a key of n bytes (63: of more) may be renamed
     };
 
     // Whether the elements of the deferred list can be read in place: every reviver of its
     // elements knows how to (at most one reviver). Fills list then.
     static bool inPlace(const JsonNode* deferred, List& list);
     // The key as the tree would hold it (after the renames of the reply).
-    static QByteArrayView key(const List& list, std::string_view wireKey);
+    static QByteArrayView key(const List& list, std::string_view wireKey) {
+        const QByteArrayView key(wireKey.data(), qsizetype(wireKey.size()));
+        if (!(list.renamedLengths & (quint64(1) << std::min<qsizetype>(key.size(), 63))))
+            return key;
+        return renamed(list, key);
+    }
     // The value made as nodes in the list's scratch tree (renamed, no list deferred, not revived):
     // they stay until the next rewind.
     static JsonNode* build(const List& list, simdjson::dom::element value);
     // Drops what was built in the scratch tree.
     static void rewind(const List& list);
+
+private:
+    static QByteArrayView renamed(const List& list, QByteArrayView key);
 };
 
 // A reviver of list elements that can also tell how an element in the document reads after it

@@ -255,7 +255,7 @@ public:
                 n->m_size = quint32(count);
                 n->m_capacity = quint32(m_memory.deferred.size());
                 n->m_arena = &m_memory;
-                m_memory.deferred.push_back({array, {}});
+                m_memory.deferred.push_back({array, {}, {}});
                 return n;
             }
             n->m_items = m_memory.allocateArray<JsonNode*>(count);
@@ -434,11 +434,12 @@ bool JsonTape::inPlace(const JsonNode* deferred, List& list) {
     list.reviver = d.inPlace.empty() ? nullptr : d.inPlace.front();
     list.scratch = memory.scratch.get();
     list.renames = &memory.renames;
+    list.renamedLengths = memory.renames.lengths;
     return true;
 }
 
-QByteArrayView JsonTape::key(const List& list, std::string_view wireKey) {
-    return static_cast<const Renames*>(list.renames)->apply(QByteArrayView(wireKey.data(), qsizetype(wireKey.size())));
+QByteArrayView JsonTape::renamed(const List& list, QByteArrayView key) {
+    return static_cast<const Renames*>(list.renames)->apply(key);
 }
 
 JsonNode* JsonTape::build(const List& list, simdjson::dom::element value) {
