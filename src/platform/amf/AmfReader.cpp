@@ -360,8 +360,9 @@ void AmfReader::readMembers(const Traits& traits, int depth, Assign&& assign) {
 }
 
 void AmfReader::readMembersInto(const Traits& traits, int depth, void* target) {
+    Written written;
     for (qsizetype i = 0; i < traits.members.size(); ++i)
-        readMemberInto(traits.members[i], depth, target);
+        readMemberInto(traits.members[i], depth, target, written);
     if (!traits.dynamic)
         return;
     for (;;) {
@@ -369,16 +370,22 @@ void AmfReader::readMembersInto(const Traits& traits, int depth, void* target) {
         if (name.isEmpty())
             return;
         const PropertyDescription* p = traits.type ? traits.type->property(QStringView(name)) : nullptr;
-        readMemberInto(memberPlan(p && p->isPersisted() ? p : nullptr), depth, target);
+        readMemberInto(memberPlan(p && p->isPersisted() ? p : nullptr), depth, target, written);
     }
 }
 
-void AmfReader::readMemberInto(const MemberPlan& member, int depth, void* target) {
+void AmfReader::readMemberInto(const MemberPlan& member, int depth, void* target, Written& written) {
     const PropertyDescription* p = member.property;
     if (!p) {
         readValue(depth + 1);
         return;
     }
+    // target is default-made: a member not read before holds what its constructor made, unless a
+    // setter ran (it may change more than its own member).
+    const quint64 bit = quint64(1) << (p->index & 63);  // a clash of indices only costs a reset
+    const bool first = !(written.members & bit) && !written.setters;
+    written.members |= bit;
+    written.setters = written.setters || p->storedMemberOffset < 0;
     // A value that does not fit its member leaves the default in place.
     const quint8 marker = m_pos < m_data.size() ? quint8(m_data[m_pos]) : 0xFF;
     if (member.plainType != QMetaType::UnknownType && readPlainInto(*p, member.plainType, target))
@@ -387,7 +394,8 @@ void AmfReader::readMemberInto(const MemberPlan& member, int depth, void* target
         // Writing it is assigning the member: read the record into the member itself.
         ++m_pos;
         QVariant other;
-        if (!readRecordInto(*member.record, p->storedMember(target), depth + 1, other, true) && other.isValid())
+        const bool reset = !first || !p->memberStartsDefault;
+        if (!readRecordInto(*member.record, p->storedMember(target), depth + 1, other, reset) && other.isValid())
             m_registry.restoreGadgetProperty(target, *p, other);
         return;
     }

@@ -88,8 +88,15 @@ private:
     template <typename Assign>
     void readMembers(const Traits& traits, int depth, Assign&& assign);
     // Reads the members of a typed object into target (a gadget's address or a QObject).
+    // target is a default-made object.
     void readMembersInto(const Traits& traits, int depth, void* target);
-    void readMemberInto(const MemberPlan& member, int depth, void* target);
+    // What readMembersInto wrote so far: members by their property index (modulo 64), and whether
+    // a property without a member of its own was written.
+    struct Written {
+        quint64 members = 0;
+        bool setters = false;
+    };
+    void readMemberInto(const MemberPlan& member, int depth, void* target, Written& written);
     // Reads an object (its marker read) into dst, a value of the record's type, when it is one of
     // that class; returns false with the value as read otherwise.
     // fresh: dst is a member that is set back to the type's default value before it is read into.

@@ -222,6 +222,10 @@ void ClassPlan::findMembers() {
             p.memberOffset = offset;
             if (p.storeProperty.propertyIndex() == p.metaProperty.propertyIndex())
                 p.storedMemberOffset = offset;
+            if ((p.type.flags() & QMetaType::IsGadget) && p.type.isEqualityComparable()) {
+                const ProbeValue fresh(p.type);
+                p.memberStartsDefault = fresh.made() && p.type.equals(before.data() + offset, fresh.data());
+            }
         }
     }
 }

@@ -42,6 +42,9 @@ struct PropertyDescription {
     // The same for what serialisations write (-1 where the class names a stand-in).
     qsizetype storedMemberOffset = -1;
     void* storedMember(void* object) const { return static_cast<char*>(object) + storedMemberOffset; }
+    // A record member that a default-made object holds as a default-made record: a reader that
+    // fills a fresh object need not set it back first.
+    bool memberStartsDefault = false;
 
     bool isList() const { return elementType.isValid(); }
     // What a serialisation keeps: public members that can be read and written, and are stored.

@@ -105,6 +105,14 @@ public:
     int x = 0;
 };
 
+// A record member that the constructor sets to other than a new record.
+struct Preset {
+    Q_GADGET
+    Q_PROPERTY(amftest::Meta meta MEMBER meta)
+public:
+    Meta meta{QStringLiteral("made")};
+};
+
 inline const platform::TypeRegistry& amfTestRegistry() {
     static platform::TypeRegistry r;
     static const bool once = [] {
@@ -114,6 +122,7 @@ inline const platform::TypeRegistry& amfTestRegistry() {
         r.registerType<Command>("test.Command", "Command");
         r.registerType<SubCommand>("test.SubCommand", "SubCommand");
         r.registerType<Plain>("test.Plain");
+        r.registerType<Preset>("test.Preset", "Preset");
         return true;
     }();
     Q_UNUSED(once);

@@ -352,6 +352,15 @@ private slots:
         QCOMPARE(o->mode, 4u);
     }
 
+    // A record read into a member starts from a new record, not from what the owner's constructor
+    // put there: a Preset whose meta comes without members.
+    void recordMemberStartsNew() {
+        const QVariant back = decode(hex("0A 13 0D 50 72 65 73 65 74 09 6D 65 74 61 0A 03 09 4D 65 74 61"));
+        QCOMPARE(back.metaType(), QMetaType::fromType<Preset>());
+        QVERIFY(back.value<Preset>().meta.lang.isNull());
+        QCOMPARE(Preset().meta.lang, "made");
+    }
+
     void rejectsMalformedInput_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error");

@@ -53,11 +53,13 @@ struct Shapes {
     Q_PROPERTY(qint64 count READ count WRITE keepCount)
     Q_PROPERTY(plantest::Base base MEMBER base)
     Q_PROPERTY(plantest::Derived derived MEMBER derived)
+    Q_PROPERTY(plantest::Base preset MEMBER preset)
 public:
     QString plain;
     double ratio = 0;
     Base base;
     Derived derived;
+    Base preset{7, QStringLiteral("made")};
     QString stored() const { return m_stored; }
     void setStored(const QString& v) { m_stored = v; }
     QString trimmed() const { return m_trimmed; }
@@ -119,6 +121,12 @@ private slots:
         QCOMPARE(at("trimmed"), qsizetype(-1));  // changes what it is given
         QCOMPARE(at("count"), qsizetype(-1));    // counts its changes
         QCOMPARE(at("derived"), offset(&s.derived));  // told by the base's text member
+        // Only a record member that a new record holds as a new one needs no reset before it is
+        // read into.
+        QVERIFY(plan.property(QByteArrayView("base"))->memberStartsDefault);
+        QVERIFY(plan.property(QByteArrayView("derived"))->memberStartsDefault);
+        QVERIFY(!plan.property(QByteArrayView("preset"))->memberStartsDefault);
+        QVERIFY(!plan.property(QByteArrayView("plain"))->memberStartsDefault);
         const ClassPlan& base = ClassPlan::of(Base::staticMetaObject);
         Base b;
         QCOMPARE(base.property(QByteArrayView("text"))->memberOffset,

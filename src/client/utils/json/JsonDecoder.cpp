@@ -65,9 +65,6 @@ struct FieldPlan {
     QMetaType type;
     bool writable = false;
     const platform::PropertyDescription* description = nullptr;  // of the class's shared plan
-    // A record member that a default-made owner holds as a default-made value: decoding into
-    // a fresh owner needs no reset of it first.
-    bool memberStartsDefault = false;
     mutable const TypePlan* plan = nullptr;
 };
 
@@ -211,17 +208,6 @@ public:
     }
 
 private:
-    static bool startsDefault(QMetaType owner, const platform::PropertyDescription& p) {
-        if (p.memberOffset < 0 || !(p.type.flags() & QMetaType::IsGadget) || !p.type.isEqualityComparable())
-            return false;
-        void* made = owner.create();
-        void* fresh = p.type.create();
-        const bool same = made && fresh && p.type.equals(p.member(made), fresh);
-        owner.destroy(made);
-        p.type.destroy(fresh);
-        return same;
-    }
-
     static TypePlan build(QMetaType type) {
         const TypeRegistry& registry = TypeRegistry::instance();
         TypePlan plan;
@@ -242,7 +228,6 @@ private:
                 f.type = p.type;
                 f.writable = p.writable;
                 f.description = &p;
-                f.memberStartsDefault = startsDefault(type, p);
                 plan.fields.push_back(std::move(f));
             }
             // A property declared again in a derived class hides the inherited one; inherited
@@ -555,14 +540,14 @@ private:
     // default-made record.
     void record(const TypePlan& plan, const NodeRef& v, void* gadget) {
         size_t at = 0;
-        quint64 assigned = 0;
+        Written assigned;
         v.node->retainMembers(
             [&](const JsonNode::Member& m) { return !take(plan, m.key(), at++, NodeRef{m.value}, gadget, assigned); });
     }
     void record(const TypePlan& plan, const TapeRef& v, void* gadget) {
         const simdjson::dom::object object = v.value.get_object().value_unsafe();
         size_t at = 0;
-        quint64 assigned = 0;
+        Written assigned;
         if (!v.reviver) {
             for (const simdjson::dom::key_value_pair m : object)
                 take(plan, JsonTape::key(*m_list, m.key), at++, TapeRef{m.value, nullptr}, gadget, assigned);
@@ -582,10 +567,16 @@ private:
         --m_depth;
     }
 
-    // Writes the member to its property; false when the record has none of that name. assigned:
-    // the fields written so far, by their index (the first 64).
+    // What was written into a record so far: the fields by their index (the first 64), and whether
+    // a property without a member of its own was (its setter may change more than its member).
+    struct Written {
+        quint64 fields = 0;
+        bool setters = false;
+    };
+
+    // Writes the member to its property; false when the record has none of that name.
     template <typename V>
-    bool take(const TypePlan& plan, QByteArrayView key, size_t at, const V& value, void* gadget, quint64& assigned) {
+    bool take(const TypePlan& plan, QByteArrayView key, size_t at, const V& value, void* gadget, Written& assigned) {
         const FieldPlan* f = plan.field(key, at);
         if (!f) {
             if (m_strict)
@@ -595,8 +586,10 @@ private:
         }
         const size_t index = size_t(f - plan.fields.data());
         const quint64 bit = index < 64 ? quint64(1) << index : 0;
-        assign(plan, *f, value, gadget, bit && !(assigned & bit));
-        assigned |= bit;
+        const bool first = bit && !(assigned.fields & bit) && !assigned.setters;
+        assigned.fields |= bit;
+        assigned.setters = assigned.setters || f->description->memberOffset < 0;
+        assign(plan, *f, value, gadget, first);
         return true;
     }
 
@@ -617,7 +610,7 @@ private:
                 *static_cast<QString*>(member) = text(v);
                 return;
             case Kind::Record:
-                if (!first || !f.memberStartsDefault) {
+                if (!first || !f.description->memberStartsDefault) {
                     plan.type.destruct(member);
                     plan.type.construct(member);
                 }

@@ -46,6 +46,7 @@ struct Record : Base {
     Q_PROPERTY(QVariant anything MEMBER anything)
     Q_PROPERTY(QString upper READ upper)
     Q_PROPERTY(QString preset MEMBER preset)
+    Q_PROPERTY(jdtest::Inner presetInner MEMBER presetInner)
     Q_PROPERTY(QString checked READ checked WRITE setChecked)
     Q_PROPERTY(QString plain READ plain WRITE setPlain)
 public:
@@ -64,6 +65,7 @@ public:
     QVariantMap rawObject;
     QVariant anything;
     QString preset = QStringLiteral("made by the constructor");
+    Inner presetInner{QStringLiteral("made")};
     QString upper() const { return text.toUpper(); }
     QString checked() const { return m_checked; }
     void setChecked(const QString& v) { m_checked = "set:" + v; }
@@ -231,6 +233,13 @@ private slots:
         const Record r = decodeRecord(R"({"id":3})");
         QCOMPARE(r.preset, "made by the constructor");
         QVERIFY(r.text.isNull());
+        QCOMPARE(r.presetInner.lang, "made");
+        // A record of the reply starts from a new record, not from what the constructor put there.
+        QVERIFY(decodeRecord(R"({"presetInner":{}})").presetInner.lang.isNull());
+        JsonTree list = JsonTree::parse(longList(R"({"presetInner":{}})"));
+        const QList<Record> records = JsonDecoder::decodeSync<QList<Record>>(list);
+        QCOMPARE(records.size(), 9);
+        QVERIFY(records[8].presetInner.lang.isNull());
     }
 
     void nestedRecordsAndLists() {
