@@ -26,8 +26,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QTimer>
 #include <QTouchEvent>
+#include <QWindow>
 
 #include <cmath>
 
@@ -450,8 +452,17 @@ void QuizViewBase::twoFingerTap(const QPoint& point) {
 
 bool QuizViewBase::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::TouchEnd &&
-        type != QEvent::TouchBegin)
+    if (type == QEvent::TouchBegin || type == QEvent::TouchUpdate || type == QEvent::TouchEnd ||
+        type == QEvent::TouchCancel) {
+        // Touches are watched where they reach the window, before any widget: no widget here takes
+        // touch events, so one finger still reaches the buttons as a mouse press.
+        if (watched->isWindowType() && watched == static_cast<QObject*>(window()->windowHandle()))
+            trackTouch(static_cast<QTouchEvent&>(*event));
+        return false;
+    }
+    // A quick second tap arrives as a double click; it is a press all the same.
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (!press && type != QEvent::MouseButtonRelease)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !isActive() || !isVisible() || m_menu->isOpen() || (widget != this && !isAncestorOf(widget)))
@@ -460,19 +471,17 @@ bool QuizViewBase::eventFilter(QObject* watched, QEvent* event) {
     if (m_play->isAncestorOf(widget) || widget == m_play || widget == m_menuButton || m_menuButton->isAncestorOf(widget) ||
         widget == m_controlsGroup || m_controlsGroup->isAncestorOf(widget))
         return false;
-    if (type == QEvent::TouchBegin || type == QEvent::TouchEnd) {
-        auto* touch = static_cast<QTouchEvent*>(event);
-        if (touch->points().size() == 2 && type == QEvent::TouchEnd) {
-            const QPointF centre = (touch->points().at(0).globalPosition() + touch->points().at(1).globalPosition()) / 2;
-            twoFingerTap(mapFromGlobal(centre.toPoint()));
-        }
-        return false;
-    }
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)
         return false;
+    // The first finger of a touch with more fingers also arrives as a mouse press: not a tap.
+    if (mouse->pointingDevice() && mouse->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen &&
+        m_touchFingers > 1) {
+        m_press.reset();
+        return false;
+    }
     const QPoint global = mouse->globalPosition().toPoint();
-    if (type == QEvent::MouseButtonPress) {
+    if (press) {
         // The same press reaches the filter again for every parent it propagates to.
         if (!m_press || m_press->global != global || m_press->since.elapsed() > TAP_MS) {
             m_press = Press{global, {}};
@@ -482,12 +491,48 @@ bool QuizViewBase::eventFilter(QObject* watched, QEvent* event) {
     }
     if (!m_press)
         return false;
-    const Press press = *m_press;
+    const Press down = *m_press;
     m_press.reset();
     const double slop = TAP_SLOP * SizeUtil::scaleFactor();
-    if ((global - press.global).manhattanLength() <= slop && press.since.elapsed() <= TAP_MS)
+    if ((global - down.global).manhattanLength() <= slop && down.since.elapsed() <= TAP_MS)
         oneFingerTap(mapFromGlobal(global));
     return false;
+}
+
+void QuizViewBase::trackTouch(const QTouchEvent& touch) {
+    if (touch.type() == QEvent::TouchBegin) {
+        m_touch = TouchSequence{};
+        m_touch->since.start();
+        m_touchFingers = 0;
+    }
+    if (!m_touch)
+        return;
+    if (touch.type() == QEvent::TouchCancel) {
+        m_touch.reset();
+        return;
+    }
+    const double slop = TAP_SLOP * SizeUtil::scaleFactor();
+    for (const QEventPoint& point : touch.points()) {
+        const auto start = m_touch->starts.constFind(point.id());
+        if (start == m_touch->starts.cend())
+            m_touch->starts.insert(point.id(), point.globalPosition());
+        else if (point.state() != QEventPoint::Stationary && (point.globalPosition() - *start).manhattanLength() > slop)
+            m_touch->moved = true;
+    }
+    m_touchFingers = std::max(m_touchFingers, int(m_touch->starts.size()));
+    if (touch.type() != QEvent::TouchEnd)
+        return;
+    const TouchSequence done = *m_touch;
+    m_touch.reset();
+    if (done.starts.size() != 2 || done.moved || done.since.elapsed() > TAP_MS || !isActive() || !isVisible() ||
+        m_menu->isOpen())
+        return;
+    QPointF centre;
+    for (const QPointF& start : done.starts)
+        centre += start / 2;
+    const QPoint at = mapFromGlobal(centre.toPoint());
+    if (rect().contains(at))
+        twoFingerTap(at);
 }
 
 void QuizViewBase::resizeEvent(QResizeEvent* event) {

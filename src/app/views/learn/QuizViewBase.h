@@ -6,12 +6,14 @@
 #include "app/views/MiraboViewBase.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
 #include <optional>
 
 class QLabel;
+class QTouchEvent;
 
 namespace platform::ui {
 class Button;
@@ -125,6 +127,7 @@ private:
     void layoutParts();
     void toast(const QString& key, const QStringList& args = {});
     bool tapCounts(const QPoint& point) const;
+    void trackTouch(const QTouchEvent& touch);
 
     QuizMode m_mode;
     std::shared_ptr<QuizViewData> m_session;
@@ -159,6 +162,14 @@ private:
         QElapsedTimer since;
     };
     std::optional<Press> m_press;
+    // The touch going on: where each finger came down, and whether one moved away.
+    struct TouchSequence {
+        QHash<int, QPointF> starts;
+        bool moved = false;
+        QElapsedTimer since;
+    };
+    std::optional<TouchSequence> m_touch;
+    int m_touchFingers = 0; // fingers of the last touch, until the next one begins
     bool m_filtering = false;
 };
 

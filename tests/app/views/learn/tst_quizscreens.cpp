@@ -2,12 +2,18 @@
 
 #include "app/globals/QuarnSettings.h"
 #include "app/learning/LearningSettings.h"
+#include "app/model/Setting.h"
 #include "app/utils/Locale.h"
 #include "app/views/learn/LearnModeSelectionEvent.h"
 #include "app/views/learn/QuizViews.h"
 #include "app/views/learn/controls/ProgressBar.h"
 #include "app/views/learn/controls/QuestionComp.h"
+#include "client/api/BinaryDataCommand.h"
+#include "client/api/ResponseCache.h"
+#include "client/api/UriEncoding.h"
 #include "client/api/call/LearningCalls.h"
+#include "client/event/DownloadEvents.h"
+#include "app/utils/ContextUtils.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewMenu.h"
 
@@ -28,6 +34,45 @@ int batchesSent(const LearnHarness& h) {
     return n;
 }
 
+// Two flashcards whose sides have recordings, heard before (in the response cache). Nothing plays
+// by itself, so that what plays is what the taps asked for.
+QList<client::Flashcard> withRecordings(LearnHarness& h) {
+    QuarnSettings::setValue(Setting::AUTOPLAY, false);
+    QList<client::Flashcard> cards = lesson(2);
+    for (client::Flashcard& card : cards) {
+        card.question.audio = QStringLiteral("https://media.test/q%1.mp3").arg(card.id);
+        card.answer.audio = QStringLiteral("https://media.test/a%1.mp3").arg(card.id);
+        for (const QString& link : {card.question.audio, card.answer.audio}) {
+            const client::BinaryData bytes(client::encodeURI(link), QByteArray("ID3-sound"), false);
+            ContextUtils::cache(*h.shell.context)
+                ->put(QVariant::fromValue(bytes), client::BinaryDataCommand(link, client::BinaryDataEvent::SOUND));
+        }
+    }
+    return cards;
+}
+
+// Fingers on the screen, in its coordinates: all down in one event, lifted one by one.
+struct Fingers {
+    QPointingDevice* device;
+    QWidget* screen;
+    void tap(const QList<QPoint>& points, const QList<QPoint>& liftedAt = {}) {
+        {
+            auto down = QTest::touchEvent(screen->window(), device);
+            for (int i = 0; i < points.size(); ++i)
+                down.press(i, points.at(i), screen);
+        }
+        for (int lifted = 0; lifted < points.size(); ++lifted) {
+            auto up = QTest::touchEvent(screen->window(), device);
+            for (int i = 0; i < points.size(); ++i) {
+                if (i == lifted)
+                    up.release(i, liftedAt.isEmpty() ? points.at(i) : liftedAt.at(i), screen);
+                else if (i > lifted)
+                    up.stationary(i);
+            }
+        }
+    }
+};
+
 } // namespace
 
 class TestQuizScreens : public QObject {
@@ -37,6 +82,9 @@ private slots:
     void browsingWholeRound();
     void thresholdEndsTheRoundEarly();
     void tapsTurnTheFaceOnlyInTheBand();
+    void twoFingerTapPlays_data();
+    void twoFingerTapPlays();
+    void oneFingerTouchesTurnAndPress();
     void modeChangeFromTheMenu();
     void multipleChoiceRefusedForSmallRounds();
     void exchangeQuestionAndAnswer();
@@ -172,6 +220,94 @@ void TestQuizScreens::tapsTurnTheFaceOnlyInTheBand() {
     h.tapFace();
     QVERIFY(screen->quizComp()->answered());
     QVERIFY(h.queued().isEmpty());
+}
+
+void TestQuizScreens::twoFingerTapPlays_data() {
+    QTest::addColumn<int>("band");      // -1 above the band, 0 in it, 1 on the answer controls
+    QTest::addColumn<bool>("moved");    // the fingers slide away before they lift
+    QTest::addColumn<bool>("revealed"); // the answer side is in view
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("on the face") << 0 << false << false << true;
+    QTest::newRow("on the face, answer in view") << 0 << false << true << true;
+    QTest::newRow("above the band") << -1 << false << false << false;
+    QTest::newRow("on the answer controls") << 1 << false << false << false;
+    QTest::newRow("a two-finger swipe") << 0 << true << false << false;
+}
+
+// Two fingers tapped together act as the play button: once per tap, on the side in view, and
+// without turning the flashcard over.
+void TestQuizScreens::twoFingerTapPlays() {
+    QFETCH(int, band);
+    QFETCH(bool, moved);
+    QFETCH(bool, revealed);
+    QFETCH(bool, plays);
+    LearnHarness h;
+    h.start(QuarnViews::QUIZ_TRUE_FALSE, withRecordings(h));
+    QuizViewBase* screen = h.quiz();
+    if (revealed)
+        h.click(h.button(QuizControls::LABEL_SHOW()));
+    QVERIFY(screen->playButton()->isEnabled());
+    const int y = band < 0 ? screen->minTapY() - 4
+                  : band > 0 ? screen->quizControlsGroup()->geometry().center().y()
+                             : (screen->minTapY() + screen->maxTapY()) / 2;
+    const QList<QPoint> fingers{{screen->width() / 3, y}, {screen->width() * 2 / 3, y}};
+    const QList<QPoint> away{fingers.at(0) + QPoint(0, 120), fingers.at(1) + QPoint(0, 120)};
+    Fingers touch{QTest::createTouchDevice(), screen};
+    const QStringList before = h.player->played;
+    const bool answered = screen->quizComp()->answered();
+
+    touch.tap(fingers, moved ? away : QList<QPoint>{});
+    h.settle();
+    const QString side = revealed ? QString() : client::encodeURI(screen->currentFlashcard()->question.audio);
+    QCOMPARE(h.player->played.size(), before.size() + (plays ? 1 : 0));
+    if (plays && !revealed)
+        QCOMPARE(h.player->played.last(), side);
+    if (band <= 0) { // on the controls, the first finger presses their button as one finger would
+        QCOMPARE(screen->quizComp()->answered(), answered);
+        QCOMPARE(screen->answerRevealed(), revealed);
+    }
+    QVERIFY(h.queued().isEmpty());
+
+    // A second tap plays once more.
+    touch.tap(fingers, moved ? away : QList<QPoint>{});
+    h.settle();
+    QCOMPARE(h.player->played.size(), before.size() + (plays ? 2 : 0));
+}
+
+// One finger on a touch screen: on the face it turns the flashcard (once revealed) and plays
+// nothing; on the controls it presses their buttons.
+void TestQuizScreens::oneFingerTouchesTurnAndPress() {
+    LearnHarness h;
+    h.start(QuarnViews::QUIZ_TRUE_FALSE, withRecordings(h));
+    QuizViewBase* screen = h.quiz();
+    Fingers touch{QTest::createTouchDevice(), screen};
+    const QStringList before = h.player->played;
+    const QPoint face(screen->width() / 2, (screen->minTapY() + screen->maxTapY()) / 2);
+    touch.tap({face}); // before the reveal: nothing turns
+    h.settle();
+    QVERIFY(!screen->quizComp()->answered());
+
+    platform::ui::Button* show = h.button(QuizControls::LABEL_SHOW());
+    QVERIFY(show);
+    touch.tap({show->mapTo(screen, show->rect().center())});
+    h.settle();
+    QVERIFY(screen->answerRevealed());
+    QVERIFY(screen->quizComp()->answered());
+
+    touch.tap({face});
+    h.settle();
+    QVERIFY(!screen->quizComp()->answered());
+    touch.tap({face});
+    h.settle();
+    QVERIFY(screen->quizComp()->answered());
+    QCOMPARE(h.player->played, before);
+
+    platform::ui::Button* known = h.button(text("known"));
+    QVERIFY(known);
+    touch.tap({known->mapTo(screen, known->rect().center())});
+    h.settle();
+    QCOMPARE(h.queued().size(), 1);
+    QCOMPARE(screen->currentFlashcard()->id, 2u);
 }
 
 void TestQuizScreens::modeChangeFromTheMenu() {
