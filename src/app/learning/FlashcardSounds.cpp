@@ -11,10 +11,15 @@
 #include "client/api/BinaryDataCommand.h"
 #include "client/api/CallMode.h"
 #include "client/api/CommandCachingWrapper.h"
+#include "client/api/ResponseCache.h"
 #include "client/api/UriEncoding.h"
 #include "client/api/call/LoadImage.h"
 #include "client/event/DownloadEvents.h"
 #include "platform/logging/Log.h"
+
+#include <QTimer>
+
+#include <utility>
 
 namespace app {
 
@@ -202,16 +207,17 @@ void FlashcardSounds::request(const QString& link, Load how) {
 }
 
 void FlashcardSounds::prefetch(const client::Flashcard& shown, const QuizViewData& session, bool learnPlay) {
-    if (!m_context.hasNetConnection())
-        return;
+    const bool online = m_context.hasNetConnection();
     const bool questionPlays = autoplays(shown.question, learnPlay);
     const bool answerPlays = autoplays(shown.answer, learnPlay);
     for (client::Flashcard next : session.getForwardFlashcards(MAX_FETCHED_IMAGES)) {
         // The next flashcards come up the way this one is shown.
         if (session.switched)
             next = client::MiraboUtil::switchFlashcard(next);
-        prefetchPicture(pictureLink(next.question));
-        prefetchPicture(pictureLink(next.answer));
+        prefetchPicture(pictureLink(next.question), session.pictures);
+        prefetchPicture(pictureLink(next.answer), session.pictures);
+        if (!online)
+            continue;
         if (questionPlays && !recordingLink(next.question).isEmpty())
             request(recordingLink(next.question), Load::Background);
         if (answerPlays && !recordingLink(next.answer).isEmpty())
@@ -219,14 +225,47 @@ void FlashcardSounds::prefetch(const client::Flashcard& shown, const QuizViewDat
     }
 }
 
-void FlashcardSounds::prefetchPicture(const QString& link) {
+void FlashcardSounds::prefetchPicture(const QString& link, const std::shared_ptr<PictureMemory>& memory) {
     if (link.isEmpty())
         return;
-    logger()->debug("forward image: {0}", link);
     auto image = std::make_shared<client::LoadImage>(link, client::LoadImageEvent::IMAGE_IN_BACKGROUND);
-    if (!m_context.hasNetConnection() || ContextUtils::hasInCache(m_context, *image))
+    if (memory && memory->contains(image->link()))
         return;
+    logger()->debug("forward image: {0}", link);
+    if (ContextUtils::hasInCache(m_context, *image)) {
+        if (!memory)
+            return;
+        if (m_toDecode.isEmpty())
+            QTimer::singleShot(0, this, &FlashcardSounds::decodeAhead);
+        m_toDecode.append({link, memory});
+        return;
+    }
+    if (!m_context.hasNetConnection())
+        return;
+    if (memory) {
+        image->addCallback([kept = std::weak_ptr<PictureMemory>(memory)](client::LoadImageEvent& event) {
+            if (const auto m = kept.lock())
+                m->keep(event.imageData().link, event.imageData().bitmapData);
+        });
+    }
     hand(std::make_shared<client::CommandCachingWrapper>(image, true, true), client::CallMode::BACKGROUND);
+}
+
+void FlashcardSounds::decodeAhead() {
+    const auto pending = std::exchange(m_toDecode, {});
+    for (const auto& [link, memory] : pending) {
+        const auto kept = memory.lock();
+        if (!kept)
+            continue;
+        client::LoadImage image(link, client::LoadImageEvent::IMAGE_IN_BACKGROUND);
+        if (kept->contains(image.link()))
+            continue;
+        const QVariant value = ContextUtils::cache(m_context)->get(image);
+        if (value.canConvert<client::ImageData>()) {
+            const client::ImageData data = value.value<client::ImageData>();
+            kept->keep(image.link(), data.bitmapData);
+        }
+    }
 }
 
 void FlashcardSounds::hand(const client::CommandPtr& command, unsigned mode) {

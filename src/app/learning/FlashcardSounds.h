@@ -22,7 +22,8 @@ class SoundPlayer;
 // itself when it becomes visible if the settings ask for it, and on demand from the play button;
 // recordings come through the user's response cache, so one heard once plays offline too. While
 // online the pictures and the self-playing recordings of the next flashcards of the round are
-// fetched in the background. The screen tells it which side the face shows; it holds recordings
+// fetched in the background; those already in the cache are decoded into the session's picture
+// memory after the flashcard is on screen, so that the next ones show without a cache read. The screen tells it which side the face shows; it holds recordings
 // of the flashcard shown only.
 class FlashcardSounds : public QObject {
     Q_OBJECT
@@ -88,7 +89,8 @@ private:
     enum class Load { Autoplay, OnDemand, Background };
     void request(const QString& link, Load how);
     void prefetch(const client::Flashcard& shown, const QuizViewData& session, bool learnPlay);
-    void prefetchPicture(const QString& link);
+    void prefetchPicture(const QString& link, const std::shared_ptr<PictureMemory>& memory);
+    void decodeAhead();
     void play(const client::BinaryData& data);
     void updatePlayButton();
     void hand(const client::CommandPtr& command, unsigned mode);
@@ -107,6 +109,8 @@ private:
     bool m_playExample = true;
     bool m_answerVisible = false;
     std::optional<bool> m_lastButton;
+    // Pictures in the response cache to decode into the session's memory once the step is done.
+    QList<std::pair<QString, std::weak_ptr<PictureMemory>>> m_toDecode;
 };
 
 } // namespace app

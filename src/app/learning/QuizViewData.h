@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/learning/PictureMemory.h"
 #include "app/learning/Random.h"
 #include "client/model/BinaryData.h"
 #include "client/model/Flashcard.h"
@@ -41,6 +42,8 @@ public:
     std::optional<client::BinaryData> answerSound;
     // The flashcard on screen is shown with question and answer exchanged.
     bool switched = false;
+    // The session's pictures decoded ahead, for every mode screen of the session.
+    std::shared_ptr<PictureMemory> pictures = std::make_shared<PictureMemory>();
 
     QuizViewData& withIdentifier(QString id);
     // Takes the session's flashcards and builds the first round; reads "randomize" once, here.

@@ -4,6 +4,8 @@ list(APPEND APP_FOLDER_SOURCES
   learning/FlashcardSounds.h
   learning/LearningSettings.cpp
   learning/LearningSettings.h
+  learning/PictureMemory.cpp
+  learning/PictureMemory.h
   learning/QuizViewData.cpp
   learning/QuizViewData.h
   learning/Random.cpp

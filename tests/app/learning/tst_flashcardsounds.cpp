@@ -1,6 +1,7 @@
 #include "app/globals/BrandProperties.h"
 #include "app/globals/QuarnSettings.h"
 #include "app/learning/FlashcardSounds.h"
+#include "app/learning/PictureMemory.h"
 #include "app/learning/QuizViewData.h"
 #include "app/learning/SoundPlayer.h"
 #include "app/model/Setting.h"
@@ -152,6 +153,8 @@ private slots:
     void prefetch_data();
     void prefetch();
     void prefetchFollowsTheSwap();
+    void picturesAheadAreKeptDecoded_data();
+    void picturesAheadAreKeptDecoded();
     void handOverBetweenModeScreens();
     void disposedScreenHearsNothing();
     void memoryPlayerWithoutSoundOutput();
@@ -367,6 +370,64 @@ void TestFlashcardSounds::prefetchFollowsTheSwap() {
                                                  "BACKGROUND " + a(2) + " backgroundSound"}));
     QCOMPARE(f.pictureRequests(), (QStringList{"BACKGROUND https://media.test/ai2.jpg backgroundImage",
                                                "BACKGROUND https://media.test/qi2.jpg backgroundImage"}));
+}
+
+void TestFlashcardSounds::picturesAheadAreKeptDecoded_data() {
+    QTest::addColumn<bool>("online");
+    QTest::newRow("online") << true;
+    QTest::newRow("offline") << false;
+}
+
+// The pictures ahead that the response cache holds are decoded into the session's memory after
+// the flashcard is shown (not during it); those downloaded ahead are kept as they arrive.
+void TestFlashcardSounds::picturesAheadAreKeptDecoded() {
+    QFETCH(bool, online);
+    Fixture f;
+    f.shell.context->networkMonitor().setAvailable(online);
+    QList<Flashcard> all;
+    for (quint32 id = 1; id <= 4; ++id)
+        all << card(id);
+    f.session->usingFlashcards(all, false);
+    const auto qi = [](int id) { return QStringLiteral("https://media.test/qi%1.jpg").arg(id); };
+    const auto ai = [](int id) { return QStringLiteral("https://media.test/ai%1.jpg").arg(id); };
+    QImage red(4, 3, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    for (const QString& link : {qi(2), ai(3)})
+        ContextUtils::cache(*f.shell.context)
+            ->put(QVariant::fromValue(client::ImageData(client::encodeURI(link), red, false)), client::LoadImage(link));
+
+    f.show(all.at(0));
+    PictureMemory& memory = *f.session->pictures;
+    QCOMPARE(memory.count(), 0); // the step itself reads no cache
+    QCoreApplication::processEvents();
+    QCOMPARE(memory.count(), 2);
+    QCOMPARE(memory.find(client::encodeURI(qi(2))).pixelColor(1, 1), QColor(Qt::red));
+    QVERIFY(memory.contains(client::encodeURI(ai(3))));
+    // The others are fetched only online.
+    const QStringList fetched = f.pictureRequests();
+    QCOMPARE(fetched.size(), online ? 4 : 0);
+    QVERIFY(!fetched.contains("BACKGROUND " + qi(2) + " backgroundImage"));
+
+    if (online) {
+        // A picture downloaded ahead is kept as it arrives.
+        for (const auto& c : f.shell.facade->calls) {
+            auto wrapper = std::dynamic_pointer_cast<client::CommandCachingWrapper>(c.command);
+            auto image = wrapper ? std::dynamic_pointer_cast<client::LoadImage>(wrapper->command()) : nullptr;
+            if (image && image->link() == client::encodeURI(qi(4))) {
+                const platform::EventPtr event =
+                    image->createResultEvent(QVariant::fromValue(client::ImageData(image->link(), red, false)));
+                wrapper->doProcessCallbacks(*event);
+            }
+        }
+        QVERIFY(memory.contains(client::encodeURI(qi(4))));
+    }
+    // Shown again: what memory holds is neither decoded nor fetched again.
+    const int kept = memory.count();
+    const qsizetype requested = f.pictureRequests().size();
+    f.show(all.at(0));
+    QCoreApplication::processEvents();
+    QCOMPARE(memory.count(), kept);
+    QCOMPARE(f.pictureRequests().size() - requested, online ? 3 : 0); // ai2, qi3, ai4
 }
 
 void TestFlashcardSounds::handOverBetweenModeScreens() {

@@ -17,6 +17,8 @@
 #include "app/views/learn/controls/QuizControls.h"
 #include "app/views/learn/controls/QuizSessionInfo.h"
 #include "client/MiraboUtil.h"
+#include "client/api/call/LoadImage.h"
+#include "client/event/DownloadEvents.h"
 #include "client/model/FlashcardAnswer.h"
 #include "platform/logging/Log.h"
 #include "platform/ui/Button.h"
@@ -95,6 +97,24 @@ void QuizViewBase::createChildren() {
     // The face first, so that the header's parts lie above it.
     m_face = new QuestionComp(this);
     m_face->setObjectName(QStringLiteral("quizComp"));
+    // The session's pictures decoded ahead come from memory; others from the response cache or
+    // the service, and are kept for when the flashcard comes again.
+    m_face->setImageLoader([this](const std::shared_ptr<client::LoadImage>& command) {
+        const std::shared_ptr<PictureMemory> memory = m_session ? m_session->pictures : nullptr;
+        if (memory) {
+            if (const QImage kept = memory->find(command->link()); !kept.isNull()) {
+                const platform::EventPtr event =
+                    command->createResultEvent(QVariant::fromValue(client::ImageData(command->link(), kept, false)));
+                command->doProcessCallbacks(*event);
+                return;
+            }
+            command->addCallback([weak = std::weak_ptr<PictureMemory>(memory)](client::LoadImageEvent& event) {
+                if (const auto m = weak.lock())
+                    m->keep(event.imageData().link, event.imageData().bitmapData);
+            });
+        }
+        QuestionComp::defaultImageLoader()(command);
+    });
     m_roundLabel = new QLabel(this);
     m_roundLabel->setObjectName(QStringLiteral("questionNoLabel"));
     LearnStyles::apply(m_roundLabel, QStringLiteral("roundLabel"));
@@ -424,6 +444,9 @@ void QuizViewBase::onAnswerChanged() {
 }
 
 void QuizViewBase::updatePlayButton(bool enabled) {
+    if (m_playShown == enabled)
+        return;
+    m_playShown = enabled;
     m_play->setEnabled(enabled);
     const QuarnIcons& icons = QuarnIcons::instance();
     m_play->setIcon(pixmapOf(enabled ? icons.PLAY : icons.PLAY_GRAY));

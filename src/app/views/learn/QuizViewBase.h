@@ -140,6 +140,7 @@ private:
     bool m_showingFlashcard = false; // the face is being set to the next flashcard
     bool m_showExample = true;
     bool m_playExample = true;
+    std::optional<bool> m_playShown; // the play button's state as drawn
     int m_minY = 0;
     int m_maxY = 0;
 

@@ -12,6 +12,8 @@
 #include "client/api/ResponseCache.h"
 #include "client/api/UriEncoding.h"
 #include "client/api/call/LearningCalls.h"
+#include "client/api/call/LoadImage.h"
+#include "platform/ui/Picture.h"
 #include "client/event/DownloadEvents.h"
 #include "app/utils/ContextUtils.h"
 #include "platform/ui/Label.h"
@@ -93,6 +95,7 @@ private slots:
     void summaryStartsTheNextRoundOrEnds();
     void emptySessionEndsAtOnce();
     void modeToastOnlyOnTheFirstScreen();
+    void picturesComeFromTheSessionMemory();
 };
 
 // Self evaluation, five flashcards: every answer reaches the queue with its verdict and the time
@@ -438,6 +441,35 @@ void TestQuizScreens::modeToastOnlyOnTheFirstScreen() {
     h.settle();
     QVERIFY(h.shell.native->toasts.isEmpty());
     QVERIFY(!h.quiz()->showsToast());
+}
+
+// The face takes a picture the session keeps decoded without the response cache (here offline and
+// not cached at all), and keeps one it had to read from the cache for the next time.
+void TestQuizScreens::picturesComeFromTheSessionMemory() {
+    LearnHarness h;
+    h.shell.context->networkMonitor().setAvailable(false);
+    QList<client::Flashcard> cards = lesson(2);
+    cards[0].question.image = QStringLiteral("https://media.test/cached.jpg");
+    cards[1].question.image = QStringLiteral("https://media.test/kept.jpg");
+    QImage blue(8, 6, QImage::Format_ARGB32_Premultiplied);
+    blue.fill(Qt::blue);
+    QImage red = blue.copy();
+    red.fill(Qt::red);
+    auto session = ViewData::forQuiz();
+    session->usingFlashcards(cards, false);
+    ContextUtils::cache(*h.shell.context)
+        ->put(QVariant::fromValue(client::ImageData(client::encodeURI(cards[0].question.image), blue, false)),
+              client::LoadImage(cards[0].question.image));
+    session->pictures->keep(client::encodeURI(cards[1].question.image), red);
+    h.navigator->pushView(&TrueFalseQuizView::staticMetaObject, ViewData::wrap(session), platform::ui::Transition::none());
+    h.settle();
+    QuizViewBase* screen = h.quiz();
+    QCOMPARE(screen->quizComp()->image()->image().pixelColor(1, 1), QColor(Qt::blue));
+    QVERIFY(session->pictures->contains(client::encodeURI(cards[0].question.image)));
+    h.click(h.button(QuizControls::LABEL_SHOW()));
+    h.click(h.button(text("known")));
+    QCOMPARE(screen->currentFlashcard()->id, 2u);
+    QCOMPARE(screen->quizComp()->image()->image().pixelColor(1, 1), QColor(Qt::red));
 }
 
 QTEST_MAIN(TestQuizScreens)

@@ -27,23 +27,30 @@ Question::Question(QWidget* parent)
     m_doc.setDocumentMargin(0);
     m_doc.setUndoRedoEnabled(false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    rebuild();
 }
 
 void Question::setQuestion(const client::Question& side) {
     m_side = side;
-    rebuild();
+    m_sideHidesExample = m_hideExample;
+    m_built = false;
+    updateGeometry();
+    update();
+    emit preferredHeightChanged();
 }
 
 QStringList Question::paragraphs() const {
+    build();
     QStringList out;
     for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next())
         out << b.text();
     return out;
 }
 
-void Question::rebuild() {
-    const QString example = (!m_hideExample && !m_side.examples().isEmpty()) ? m_side.examples().first() : QString();
+void Question::build() const {
+    if (m_built)
+        return;
+    m_built = true;
+    const QString example = (!m_sideHidesExample && !m_side.examples().isEmpty()) ? m_side.examples().first() : QString();
     struct Para {
         QString text;
         qreal size;
@@ -73,15 +80,12 @@ void Question::rebuild() {
         cursor.insertText(QString(p.text).replace(QLatin1Char('\n'), QChar::LineSeparator), chars);
     }
     m_doc.setTextWidth(width() > 0 ? width() : -1);
-    updateGeometry();
-    update();
-    m_lastHeight = preferredHeight(width());
-    emit preferredHeightChanged();
 }
 
 int Question::preferredHeight(int width) const {
     if (width <= 0)
         return 0;
+    build();
     if (m_doc.textWidth() != width)
         m_doc.setTextWidth(width);
     return qCeil(m_doc.size().height());
@@ -95,6 +99,7 @@ QSize Question::sizeHint() const {
 void Question::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
+    build();
     if (m_doc.textWidth() != width())
         m_doc.setTextWidth(width());
     m_doc.drawContents(&p, rect());
@@ -102,9 +107,9 @@ void Question::paintEvent(QPaintEvent*) {
 
 void Question::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // Wrapped at the new width, the text wants another height.
     const int h = preferredHeight(event->size().width());
-    if (h != m_lastHeight) {
-        m_lastHeight = h;
+    if (h != event->size().height()) {
         updateGeometry();
         emit preferredHeightChanged();
     }

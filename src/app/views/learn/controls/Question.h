@@ -9,13 +9,16 @@ namespace app {
 
 // Draws one side of a flashcard as three centred paragraphs: the text (bold), the hint (small,
 // light grey) and the first example (three quarters of the size). Texts go in as plain text.
-// Its height follows its width: the preferred height is that of the wrapped paragraphs.
+// Its height follows its width: the preferred height is that of the wrapped paragraphs. The
+// paragraphs are laid out when first needed (measured or painted), so a side out of view costs
+// nothing until it shows.
 class Question : public QWidget {
     Q_OBJECT
 public:
     explicit Question(QWidget* parent = nullptr);
 
-    // The side shown; an absent value gives an empty paragraph.
+    // The side shown; an absent value gives an empty paragraph. Examples stay hidden when
+    // hideExample was set before this call.
     void setQuestion(const client::Question& side);
     const client::Question& question() const { return m_side; }
     // Takes effect at the next setQuestion.
@@ -42,13 +45,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void rebuild();
+    void build() const;
 
     client::Question m_side;
     bool m_hideExample = false;
+    bool m_sideHidesExample = false; // hideExample as it was when the side came
+    mutable bool m_built = false;
     qreal m_fontSize;
     mutable QTextDocument m_doc;
-    int m_lastHeight = -1;
 };
 
 } // namespace app

@@ -7,7 +7,41 @@
 #include "platform/ui/Picture.h"
 #include "platform/ui/Scroller.h"
 
+#include <QPainter>
+
 namespace app {
+
+namespace {
+
+// Draws its picture smoothed into its box, scaled once per picture and box size rather than at
+// every paint.
+class FacePicture : public platform::ui::Picture {
+public:
+    using Picture::Picture;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QImage source = image();
+        if (source.isNull())
+            return;
+        const QRect place = placement(source.deviceIndependentSize().toSize(), size(), ScaleMode::Fit).toRect();
+        if (place.isEmpty())
+            return;
+        if (source.cacheKey() != m_scaledFrom || m_scaled.size() != place.size()) {
+            m_scaled = source.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            m_scaledFrom = source.cacheKey();
+        }
+        QPainter p(this);
+        p.drawImage(place.topLeft(), m_scaled);
+    }
+
+private:
+    QImage m_scaled;
+    qint64 m_scaledFrom = 0;
+};
+
+} // namespace
 
 QuestionSkin::QuestionSkin() = default;
 
@@ -20,7 +54,7 @@ QString QuestionSkin::pictureAddress(const client::Question& side) {
 
 void QuestionSkin::attached() {
     QuestionComp* face = host();
-    m_image = new platform::ui::Picture(face);
+    m_image = new FacePicture(face);
     m_image->setObjectName(QStringLiteral("image"));
     m_image->setScaleMode(platform::ui::Picture::ScaleMode::Fit);
     m_image->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -47,7 +81,7 @@ void QuestionSkin::attached() {
     for (Question* block : {m_question.data(), m_answer.data()}) {
         block->setFocusPolicy(Qt::NoFocus);
         QObject::connect(block, &Question::preferredHeightChanged, face, [this] {
-            if (host())
+            if (host() && !m_committing)
                 layout(host()->size());
         });
     }
@@ -72,6 +106,8 @@ void QuestionSkin::commit() {
     QuestionComp* face = host();
     if (!face || !m_question)
         return;
+    // One layout pass at the end, not one for every part that changes.
+    m_committing = true;
     if (face->hasFlashcard() && (!m_hasCommitted || face->flashcard() != m_committed)) {
         const client::Flashcard& card = face->flashcard();
         m_question->setHideExample(face->hideExample());
@@ -112,6 +148,7 @@ void QuestionSkin::commit() {
     }
     m_question->setVisible(!face->answered());
     m_answer->setVisible(face->answered());
+    m_committing = false;
     layout(face->size());
 }
 
@@ -131,8 +168,10 @@ void QuestionSkin::pictureArrived(bool questionSide, const QString& link, const 
 }
 
 void QuestionSkin::showPicture(const QImage& image) {
+    if (image.isNull() && m_image->image().isNull())
+        return;
     m_image->setImage(image);
-    if (host())
+    if (host() && !m_committing)
         layout(host()->size());
 }
 
@@ -158,10 +197,12 @@ void QuestionSkin::layout(const QSize& size) {
     const int top = int(10 * s);
     int contentHeight = 0;
     for (Question* block : {m_question.data(), m_answer.data()}) {
+        // The side out of view is measured when it shows.
+        if (!block->isVisibleTo(m_viewport))
+            continue;
         const int bh = block->preferredHeight(blockWidth);
         block->setGeometry(left, top, blockWidth, bh);
-        if (block->isVisibleTo(m_viewport))
-            contentHeight = bh;
+        contentHeight = bh;
     }
     m_viewport->resize(w, top + contentHeight);
 }

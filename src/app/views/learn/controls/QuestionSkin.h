@@ -56,6 +56,7 @@ private:
     QImage m_answerImage;
     client::Flashcard m_committed;
     bool m_hasCommitted = false;
+    bool m_committing = false;
     QString m_questionLink; // URI-encoded, as the replies name their pictures
     QString m_answerLink;
     platform::ListenerHandle m_flashcardChanged;
