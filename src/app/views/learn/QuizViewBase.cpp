@@ -295,24 +295,26 @@ void QuizViewBase::recordAnswer(const QuizAnswerData& answer) {
     m_session->answeredFlashcard(answer.correct, answer.forward);
     updateProgress();
     m_changePending = true;
+    // The layout pass comes with the next flashcard, once for both.
     QTimer::singleShot(0, this, [this] {
         m_changePending = false;
-        changeFlashcard();
+        if (changeFlashcard())
+            layoutParts();
     });
-    layoutParts();
 }
 
-void QuizViewBase::changeFlashcard() {
+bool QuizViewBase::changeFlashcard() {
     m_showToast = false;
     setRoundLabel();
     if (!showCurrentFlashcard()) {
         m_currentFlashcard.reset();
         m_answerRevealed = true;
         endRound();
-        return;
+        return false;
     }
     m_answerRevealed = false;
     m_sounds->sideShown(false);
+    return true;
 }
 
 void QuizViewBase::endRound() {
@@ -329,8 +331,8 @@ QString QuizViewBase::roundText(const QuizViewData& session) {
 }
 
 void QuizViewBase::setRoundLabel() {
+    // Placed by the next layout pass.
     m_roundLabel->setText(roundText(*m_session));
-    m_roundLabel->adjustSize();
 }
 
 void QuizViewBase::updateProgress() {
@@ -586,7 +588,12 @@ void QuizViewBase::layoutParts() {
     const int barHeight = m_progress->sizeHint().height();
     const int barTop = padding + label.height() / 2;
     m_progress->setGeometry((w - length) / 2, barTop, length, barHeight);
-    const int lessonHeight = m_setLabel->sizeHint().height();
+    // The lesson's name is measured again only when it changes.
+    if (m_lessonMeasured != m_setLabel->text()) {
+        m_lessonMeasured = m_setLabel->text();
+        m_lessonHeight = m_setLabel->sizeHint().height();
+    }
+    const int lessonHeight = m_lessonHeight;
     m_setLabel->setGeometry(m_progress->x(), int(0.75 * (barTop - lessonHeight)), length, lessonHeight);
 
     const int controlsHeight = m_controls ? m_controls->sizeHint().height() : 0;

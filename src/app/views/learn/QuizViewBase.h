@@ -111,7 +111,8 @@ private:
     void removed();
     bool showCurrentFlashcard();
     void recordAnswer(const QuizAnswerData& answer);
-    void changeFlashcard();
+    // False when the round is over.
+    bool changeFlashcard();
     void endRound();
     void setRoundLabel();
     void updateProgress();
@@ -142,6 +143,8 @@ private:
     bool m_playExample = true;
     std::optional<bool> m_playShown; // the play button's state as drawn
     int m_minY = 0;
+    std::optional<QString> m_lessonMeasured; // the lesson's name as measured
+    int m_lessonHeight = 0;
     int m_maxY = 0;
 
     QLabel* m_roundLabel = nullptr;

@@ -7,16 +7,20 @@
 #include "platform/ui/Picture.h"
 #include "platform/ui/Scroller.h"
 
+#include <QCache>
 #include <QPainter>
 
 namespace app {
 
 namespace {
 
-// Draws its picture smoothed into its box, scaled once per picture and box size rather than at
-// every paint.
+// Draws its picture smoothed into its box. The scaled copies of the pictures drawn lately are
+// kept (within a byte budget), so a picture is scaled once per size rather than at every paint,
+// and a flashcard that comes again (the next round, browsing back) is not scaled again.
 class FacePicture : public platform::ui::Picture {
 public:
+    static constexpr qsizetype SCALED_BUDGET = 6 * 1024 * 1024;
+
     using Picture::Picture;
 
 protected:
@@ -27,18 +31,20 @@ protected:
         const QRect place = placement(source.deviceIndependentSize().toSize(), size(), ScaleMode::Fit).toRect();
         if (place.isEmpty())
             return;
-        if (source.cacheKey() != m_scaledFrom || m_scaled.size() != place.size()) {
-            m_scaled = source.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            m_scaledFrom = source.cacheKey();
+        QImage scaled;
+        if (const QImage* kept = m_scaled.object(source.cacheKey()); kept && kept->size() == place.size()) {
+            scaled = *kept;
+        } else {
+            scaled = source.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            m_scaled.insert(source.cacheKey(), new QImage(scaled), std::max<qsizetype>(1, scaled.sizeInBytes() / 1024));
         }
         QPainter p(this);
-        p.drawImage(place.topLeft(), m_scaled);
+        p.drawImage(place.topLeft(), scaled);
     }
 
 private:
-    QImage m_scaled;
-    qint64 m_scaledFrom = 0;
+    QCache<qint64, QImage> m_scaled{int(SCALED_BUDGET / 1024)}; // cost in KiB
 };
 
 } // namespace
