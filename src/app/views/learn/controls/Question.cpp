@@ -2,11 +2,8 @@
 
 #include "platform/ui/DeviceProfile.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QTextBlock>
-#include <QTextCursor>
 
 namespace app {
 
@@ -24,8 +21,6 @@ QFont sansFont(qreal pixelSize, bool bold) {
 
 Question::Question(QWidget* parent)
     : QWidget(parent), m_fontSize(32.0 * platform::ui::Density::application() / 240.0) {
-    m_doc.setDocumentMargin(0);
-    m_doc.setUndoRedoEnabled(false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
@@ -41,8 +36,8 @@ void Question::setQuestion(const client::Question& side) {
 QStringList Question::paragraphs() const {
     build();
     QStringList out;
-    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next())
-        out << b.text();
+    for (const Paragraph& p : m_paragraphs)
+        out << p.text;
     return out;
 }
 
@@ -51,44 +46,52 @@ void Question::build() const {
         return;
     m_built = true;
     const QString example = (!m_sideHidesExample && !m_side.examples().isEmpty()) ? m_side.examples().first() : QString();
-    struct Para {
+    struct Look {
         QString text;
         qreal size;
         bool bold;
-        QColor color;
+        QColor colour;
     };
-    const Para paras[] = {{m_side.text(), m_fontSize, true, QColor(0x222222)},
+    const Look looks[] = {{m_side.text(), m_fontSize, true, QColor(0x222222)},
                           {m_side.hint, m_fontSize * 0.5, false, QColor(0xcccccc)},
                           {example, m_fontSize * 0.75, false, QColor(0x222222)}};
-    m_doc.clear();
-    QTextCursor cursor(&m_doc);
-    bool first = true;
-    for (const Para& p : paras) {
-        QTextBlockFormat block;
-        block.setAlignment(Qt::AlignHCenter);
-        QTextCharFormat chars;
-        chars.setFont(sansFont(p.size, p.bold));
-        chars.setForeground(p.color);
-        if (first) {
-            cursor.setBlockFormat(block);
-            cursor.setBlockCharFormat(chars);
-        } else {
-            cursor.insertBlock(block, chars);
-        }
-        first = false;
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (size_t i = 0; i < m_paragraphs.size(); ++i) {
+        Paragraph& p = m_paragraphs[i];
         // Line breaks inside a text stay inside its paragraph.
-        cursor.insertText(QString(p.text).replace(QLatin1Char('\n'), QChar::LineSeparator), chars);
+        p.text = QString(looks[i].text).replace(QLatin1Char('\n'), QChar::LineSeparator);
+        p.colour = looks[i].colour;
+        p.layout = std::make_unique<QTextLayout>(p.text, sansFont(looks[i].size, looks[i].bold));
+        p.layout->setTextOption(option);
+        p.layout->setCacheEnabled(true);
     }
-    m_doc.setTextWidth(width() > 0 ? width() : -1);
+    m_laidOutWidth = -1;
+}
+
+qreal Question::layOut(int width) const {
+    build();
+    if (width == m_laidOutWidth)
+        return m_height;
+    qreal y = 0;
+    for (Paragraph& p : m_paragraphs) {
+        p.layout->beginLayout();
+        for (QTextLine line = p.layout->createLine(); line.isValid(); line = p.layout->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        p.layout->endLayout();
+    }
+    m_laidOutWidth = width;
+    m_height = y;
+    return y;
 }
 
 int Question::preferredHeight(int width) const {
     if (width <= 0)
         return 0;
-    build();
-    if (m_doc.textWidth() != width)
-        m_doc.setTextWidth(width);
-    return qCeil(m_doc.size().height());
+    return qCeil(layOut(width));
 }
 
 QSize Question::sizeHint() const {
@@ -99,10 +102,13 @@ QSize Question::sizeHint() const {
 void Question::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    build();
-    if (m_doc.textWidth() != width())
-        m_doc.setTextWidth(width());
-    m_doc.drawContents(&p, rect());
+    if (width() <= 0)
+        return;
+    layOut(width());
+    for (const Paragraph& paragraph : m_paragraphs) {
+        p.setPen(paragraph.colour);
+        paragraph.layout->draw(&p, QPointF(0, 0));
+    }
 }
 
 void Question::resizeEvent(QResizeEvent* event) {

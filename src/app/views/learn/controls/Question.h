@@ -2,7 +2,10 @@
 
 #include "client/model/Flashcard.h"
 
-#include <QTextDocument>
+#include <QTextLayout>
+
+#include <array>
+#include <memory>
 #include <QWidget>
 
 namespace app {
@@ -46,13 +49,22 @@ protected:
 
 private:
     void build() const;
+    // Breaks the paragraphs into lines at the width; gives their height.
+    qreal layOut(int width) const;
 
     client::Question m_side;
     bool m_hideExample = false;
     bool m_sideHidesExample = false; // hideExample as it was when the side came
     mutable bool m_built = false;
     qreal m_fontSize;
-    mutable QTextDocument m_doc;
+    struct Paragraph {
+        QString text;
+        QColor colour;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    mutable std::array<Paragraph, 3> m_paragraphs;
+    mutable int m_laidOutWidth = -1;
+    mutable qreal m_height = 0;
 };
 
 } // namespace app

@@ -35,8 +35,7 @@ protected:
         if (const QImage* kept = m_scaled.object(source.cacheKey()); kept && kept->size() == place.size()) {
             scaled = *kept;
         } else {
-            scaled = source.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            scaled = drawable(source.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             m_scaled.insert(source.cacheKey(), new QImage(scaled), std::max<qsizetype>(1, scaled.sizeInBytes() / 1024));
         }
         QPainter p(this);
@@ -44,6 +43,21 @@ protected:
     }
 
 private:
+    // Photographs are opaque even when decoded with an alpha channel: without one they are
+    // copied onto the screen rather than blended.
+    static QImage drawable(QImage image) {
+        if (!image.hasAlphaChannel())
+            return image.convertToFormat(QImage::Format_RGB32);
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(line[x]) != 255)
+                    return image;
+        }
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+
     QCache<qint64, QImage> m_scaled{int(SCALED_BUDGET / 1024)}; // cost in KiB
 };
 
