@@ -49,9 +49,10 @@ private:
         if (!image.hasAlphaChannel())
             return image.convertToFormat(QImage::Format_RGB32);
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        const int width = image.width();
         for (int y = 0; y < image.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x)
+            for (int x = 0; x < width; ++x)
                 if (qAlpha(line[x]) != 255)
                     return image;
         }
