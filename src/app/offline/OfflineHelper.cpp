@@ -63,6 +63,11 @@ QList<client::Folder> OfflineHelper::filterAvailableFolders(QuarnContext& contex
     return kept;
 }
 
+QString OfflineHelper::emptyListMessage(QuarnContext& context) {
+    return Locale::getString(context.hasNetConnection() ? QStringLiteral("empty_list")
+                                                        : QString::fromLatin1(DEFAULT_NO_DATA_KEY));
+}
+
 QList<client::Set> OfflineHelper::filterAvailableSets(QuarnContext& context, const QList<client::Set>& sets) {
     if (context.hasNetConnection())
         return sets;

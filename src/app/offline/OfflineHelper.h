@@ -40,6 +40,8 @@ public:
     static QList<client::Folder> filterAvailableFolders(QuarnContext& context, const QList<client::Folder>& folders);
     // Online: the list as it is. Offline: the lessons whose flashcards are cached, in order.
     static QList<client::Set> filterAvailableSets(QuarnContext& context, const QList<client::Set>& sets);
+    // What an empty filtered list says: offline, that the content is not available offline.
+    static QString emptyListMessage(QuarnContext& context);
 
     static bool hasOfflineFlashcardsForToday(QuarnContext& context, const client::Folder& folder);
     static bool hasOfflineSetsList(QuarnContext& context, const client::Folder& folder);

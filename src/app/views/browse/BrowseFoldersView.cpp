@@ -199,9 +199,7 @@ void BrowseFoldersView::showFolders(const QList<client::Folder>& folders) {
     items.reserve(m_shown.size());
     for (const client::Folder& folder : m_shown)
         items << QVariant::fromValue(folder);
-    // Offline an empty list says why it is empty.
-    m_list->setEmptyMessage(Locale::getString(context().hasNetConnection() ? QStringLiteral("empty_list")
-                                                                        : QStringLiteral("offline.no_data")));
+    m_list->setEmptyMessage(OfflineHelper::emptyListMessage(context()));
     m_list->setDataProvider(items);
     m_list->show();
     m_filled = true;

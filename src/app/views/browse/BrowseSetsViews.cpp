@@ -111,9 +111,7 @@ void BrowseSetsAbstractView::fill(const QList<client::Set>& sets) {
     items.reserve(m_shown.size());
     for (const client::Set& set : m_shown)
         items << QVariant::fromValue(set);
-    // Offline an empty list says why it is empty.
-    m_list->setEmptyMessage(Locale::getString(context().hasNetConnection() ? QStringLiteral("empty_list")
-                                                                        : QStringLiteral("offline.no_data")));
+    m_list->setEmptyMessage(OfflineHelper::emptyListMessage(context()));
     m_list->setDataProvider(items);
     m_filled = true;
     afterFill();

@@ -13,22 +13,9 @@
 #include "client/event/PageEvents.h"
 #include "client/event/ResultEvents.h"
 
-#include <QPainter>
 #include <QResizeEvent>
 
 namespace app {
-
-void CourseItemRenderer::paintRow(QPainter& painter, const QRect& row, const QVariant& item,
-                                  const RowState& state) const {
-    QuarnDispatchingIconItemRenderer::paintRow(painter, row, item, state);
-    if (!addressOf(item).isEmpty() || iconPlaceholder.isNull())
-        return;
-    const QRectF box = geometry(item, row.size()).picture.translated(row.topLeft());
-    QSizeF size = iconPlaceholder.size();
-    size.scale(box.size(), Qt::KeepAspectRatio);
-    const QRectF at(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
-    painter.drawImage(at, iconPlaceholder);
-}
 
 std::unique_ptr<CourseItemRenderer> CourseItemRenderer::create() {
     auto r = std::make_unique<CourseItemRenderer>();

@@ -17,7 +17,6 @@ public:
     using QuarnDispatchingIconItemRenderer::QuarnDispatchingIconItemRenderer;
     // A course row: the name in blue beside the list picture (80 dp wide, letterboxed), no label.
     static std::unique_ptr<CourseItemRenderer> create();
-    void paintRow(QPainter& painter, const QRect& row, const QVariant& item, const RowState& state) const override;
 };
 
 // The courses the service offers, one row each; a tap opens the course's details.
