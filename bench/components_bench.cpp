@@ -3,9 +3,17 @@
 //   through the list, against the UI kit's baseline of a list frame: the rows' texts of a screen
 //   of the same size drawn with QPainter alone (BM_ListFrameBare, shared with ui_bench).
 //   Goal: at most 2.
+// - A row showing a 3000 x 4000 JPEG through the list picture loader (BM_RowPictureLarge) against
+//   one showing a 128-pixel JPEG (BM_RowPictureSmall): the UI thread's CPU time from the row
+//   getting its item to the picture painted in it, the pictures served from a thread of their own
+//   and stored in the response cache as the application does. Goal: at most 2. The bytes of
+//   decoded pixels the loader keeps after 100 such rows are printed (goal: under 40 MB).
 // - A 15-second dictation (16 kHz float samples) encoded as the 8000 Hz WAV upload, against
 //   copying the same samples (the least any encoder must do); reported.
 #include "app/comps/EmptyAwareList.h"
+#include "app/comps/renderer/QuarnIconItemRenderer.h"
+#include "app/utils/QuarnContentCache.h"
+#include "support/ShellFixture.h"
 #include "app/comps/renderer/SetInFolderItemRenderer.h"
 #include "app/utils/WaveEncoder.h"
 #include "client/model/ModelTypes.h"
@@ -15,8 +23,21 @@
 #include "RatioReporter.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <ctime>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -83,7 +104,172 @@ LessonScreen& screen() {
     return s;
 }
 
+// A photo-like JPEG: smooth areas and fine detail, so that it is about as large as a camera's.
+QByteArray photo(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor(30, 90, 160));
+    g.setColorAt(1, QColor(220, 180, 60));
+    p.fillRect(image.rect(), g);
+    QRandomGenerator random(7);
+    for (int i = 0; i < size.width() * size.height() / 400; ++i) {
+        p.setPen(QColor::fromRgb(random.generate() | 0xff000000));
+        p.drawPoint(int(random.bounded(size.width())), int(random.bounded(size.height())));
+    }
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+// Serves /large.jpg and /small.jpg (any query) on a thread of its own, so that serving costs the
+// UI thread nothing.
+class PictureServer {
+public:
+    PictureServer() : m_large(photo(QSize(3000, 4000))), m_small(photo(QSize(128, 128))) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(m_fd, 64);
+        socklen_t len = sizeof addr;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~PictureServer() {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    QString url(const char* path, int n) const {
+        return QStringLiteral("http://127.0.0.1:%1/%2?n=%3").arg(m_port).arg(QLatin1String(path)).arg(n);
+    }
+    qsizetype largeBytes() const { return m_large.size(); }
+
+private:
+    void run() {
+        while (!m_stop) {
+            pollfd pfd{m_fd, POLLIN, 0};
+            if (::poll(&pfd, 1, 50) <= 0)
+                continue;
+            const int client = ::accept(m_fd, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            QByteArray head;
+            char buf[4096];
+            while (!head.contains("\r\n\r\n")) {
+                const ssize_t got = ::read(client, buf, sizeof buf);
+                if (got <= 0)
+                    break;
+                head.append(buf, got);
+            }
+            const QByteArray& body = head.contains("/large.jpg") ? m_large : m_small;
+            QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\nContent-Length: " +
+                               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+            for (qsizetype sent = 0; sent < reply.size();) {
+                const ssize_t put = ::write(client, reply.constData() + sent, size_t(reply.size() - sent));
+                if (put <= 0)
+                    break;
+                sent += put;
+            }
+            ::close(client);
+        }
+    }
+    QByteArray m_large, m_small;
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+double uiThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The shell's services (the response cache the loader stores in), the server and a lesson row.
+struct PictureRows {
+    testsupport::ShellFixture shell;
+    PictureServer server;
+    app::QuarnIconItemRenderer row;
+    QImage frame{QSize(480, 200), QImage::Format_ARGB32_Premultiplied};
+    int next = 0;
+    PictureRows() {
+        row.iconField = QStringLiteral("image");
+        row.iconWidth = 80;
+        row.iconHeight = 100;
+        row.iconPlaceholder = QImage(80, 100, QImage::Format_ARGB32);
+        row.iconPlaceholder.fill(Qt::gray);
+    }
+    // Shows a new row of the picture; the UI thread's seconds it took, or a negative number.
+    double show(const char* path) {
+        QVariantMap item{{QStringLiteral("label"), QStringLiteral("A lesson")},
+                         {QStringLiteral("image"), server.url(path, next++)}};
+        const QVariant v(item);
+        const double start = uiThreadSeconds();
+        row.pictureFor(v);
+        QDeadlineTimer deadline(60000);
+        while (row.pictureFor(v).cacheKey() == row.iconPlaceholder.cacheKey()) {
+            if (deadline.hasExpired())
+                return -1;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        QPainter p(&frame);
+        row.paint(p, QRect(0, 0, 480, row.measure(v, 480).height()), v, app::RowState{});
+        p.end();
+        return uiThreadSeconds() - start;
+    }
+};
+
+std::unique_ptr<PictureRows>& pictureRowsHolder() {
+    static std::unique_ptr<PictureRows> rows;
+    return rows;
+}
+
+PictureRows& pictureRows() {
+    if (!pictureRowsHolder())
+        pictureRowsHolder() = std::make_unique<PictureRows>();
+    return *pictureRowsHolder();
+}
+
+void rowPicture(benchmark::State& state, const char* path) {
+    PictureRows& rows = pictureRows();
+    for (auto _ : state) {
+        const double seconds = rows.show(path);
+        if (seconds < 0) {
+            state.SkipWithError("the picture did not arrive");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
 } // namespace
+
+static void BM_RowPictureSmall(benchmark::State& state) { rowPicture(state, "small.jpg"); }
+BENCHMARK(BM_RowPictureSmall)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
+
+static void BM_RowPictureLarge(benchmark::State& state) {
+    rowPicture(state, "large.jpg");
+    // What the loader keeps once 100 such rows were shown.
+    PictureRows& rows = pictureRows();
+    for (int shown = int(state.iterations()); shown < 100; ++shown)
+        if (rows.show("large.jpg") < 0)
+            break;
+    app::QuarnContentCache& loader = app::QuarnIconItemRenderer::sharedLoader();
+    state.counters["loader_MB"] = double(loader.cacheBytes()) / 1e6;
+    state.counters["row_MB"] = double(rows.row.keptPictureBytes()) / 1e6;
+    state.counters["jpeg_MB"] = double(rows.server.largeBytes()) / 1e6;
+    std::fprintf(stderr, "after 100 rows of 3000 x 4000 pictures the loader keeps %.1f MB of pixels (goal: under 40 MB)\n",
+                 double(loader.cacheBytes()) / 1e6);
+}
+BENCHMARK(BM_RowPictureLarge)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 static void BM_LearnRowPaint(benchmark::State& state) {
     LessonScreen& s = screen();
@@ -141,9 +327,12 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     client::registerModelTypes();
     platform::ui::Density::Override density(240);
-    return benchdata::runWithRatios(argc, argv, {
+    const int status = benchdata::runWithRatios(argc, argv, {
         {"BM_LearnRowPaint", "BM_ListFrameBare", "a screen of learn rows / its texts alone", "at most 2"},
         {"BM_LearnRowPaintCold", "BM_ListFrameBare", "a screen of new learn rows / its texts alone", "reported"},
+        {"BM_RowPictureLarge", "BM_RowPictureSmall", "a row's 3000x4000 picture / its 128-px one, UI thread", "at most 2"},
         {"BM_WaveEncode15s", "BM_CopySamples15s", "15 s dictation: WAV encoding / copying the samples", "reported"},
     });
+    pictureRowsHolder().reset(); // its stored pictures go with its folder
+    return status;
 }

@@ -144,7 +144,34 @@ void EmptyAwareList::setItemRenderer(QuarnItemRenderer* renderer) {
         hookRenderer(renderer);
 }
 
+void EmptyAwareList::paintEvent(QPaintEvent* event) {
+    QSet<int> inSight;
+    const QRect view = viewport()->rect();
+    const QModelIndex first = indexAt(view.topLeft());
+    if (first.isValid()) {
+        for (int row = first.row(); row < m_model.rowCount(); ++row) {
+            const QRect r = visualRect(m_model.index(row));
+            if (!r.isValid() || r.top() > view.bottom())
+                break;
+            inSight.insert(row);
+            if (!m_rowsInSight.contains(row)) {
+                const QVariant& item = m_model.items().at(row);
+                if (QuarnItemRenderer* renderer = rendererFor(item))
+                    renderer->rowShown(item);
+            }
+        }
+    }
+    m_rowsInSight = std::move(inSight);
+    List::paintEvent(event);
+}
+
+void EmptyAwareList::hideEvent(QHideEvent* event) {
+    m_rowsInSight.clear();
+    List::hideEvent(event);
+}
+
 void EmptyAwareList::setDataProvider(const QVariantList& items) {
+    m_rowsInSight.clear();
     if (items.isEmpty())
         m_model.setItems({QVariant::fromValue(ToStringObject{m_emptyMessage})});
     else

@@ -5,6 +5,7 @@
 #include "platform/events/EventDispatcher.h"
 
 #include <QAbstractListModel>
+#include <QSet>
 #include "platform/ui/List.h"
 
 #include <functional>
@@ -75,6 +76,9 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Tells the renderers of rows that came into sight since the last paint.
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     class Rows;
@@ -89,6 +93,7 @@ private:
     QPoint m_pressAt;
     std::unique_ptr<platform::ui::ScrollerSkin> m_initialScrollerSkin;
     bool m_rememberedSkin = false;
+    QSet<int> m_rowsInSight;
 };
 
 } // namespace app

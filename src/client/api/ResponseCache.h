@@ -2,14 +2,18 @@
 
 #include "platform/store/Result.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 struct QMetaObject;
 
 namespace client {
 
 class AbstractCommand;
+struct ImageData;
 
 // The results of server commands, per user: a command (the key) maps to the result that an equal
 // command received. A caching wrapper counts as the command it wraps. A text key names a file of
@@ -35,6 +39,20 @@ public:
     // Whether the key has an entry that is still fresh.
     virtual bool contains(const AbstractCommand& key) = 0;
     virtual bool contains(const QString& key) = 0;
+
+    // Picture records (the entries of LoadImage keys) made and read on any thread, so that big
+    // pictures are packed and unpacked off the event thread. The bitmap must fit the record's
+    // bounds (kMaxPictureSide, kMaxPicturePixels); none when it does not.
+    static constexpr int kMaxPictureSide = 16384;
+    static constexpr qint64 kMaxPicturePixels = qint64(16) * 1024 * 1024;
+    static std::optional<QByteArray> pictureRecord(const ImageData& picture);
+    static std::optional<ImageData> readPictureRecord(QByteArrayView record);
+    // The file the entry of a LoadImage key is kept in, for a record made by pictureRecord that
+    // the caller writes (on any thread, atomically, owner-only); the cache forgets what it kept of
+    // the old entry. Empty when the key is not a LoadImage.
+    virtual QString pictureRecordFile(const AbstractCommand& key) = 0;
+    // The file of the key's fresh entry, to be read on another thread; empty when there is none.
+    virtual QString freshEntryFile(const AbstractCommand& key) = 0;
 };
 
 } // namespace client

@@ -13,7 +13,12 @@
 #include <QtTest>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
+#include <QPainter>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 using namespace app;
 using namespace testsupport;
@@ -29,6 +34,92 @@ QByteArray png(QColor colour, int size = 8) {
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+QByteArray jpeg(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, Qt::red);
+    g.setColorAt(1, Qt::blue);
+    p.fillRect(image.rect(), g);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return bytes;
+}
+
+// The process's peak resident memory so far (Linux), in bytes.
+qint64 peakResidentBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+// Starts the peak anew from what the process holds now (Linux: "5" to clear_refs).
+void resetPeakResident() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// A server of the test's own for bodies the scripted one cannot send: endless or huge ones,
+// written as the client takes them (so that the server itself holds little), and trickles.
+class StreamingServer : public QObject {
+public:
+    enum class Mode { Huge, HugeUnannounced, Trickle };
+    Mode mode = Mode::Huge;
+    qint64 hugeBytes = qint64(200) * 1024 * 1024;
+    qint64 sent = 0;
+    bool listen() {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+        return m_server.listen(QHostAddress::LocalHost);
+    }
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path); }
+
+private:
+    void serve(QTcpSocket* socket) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            m_heads[socket] += socket->readAll();
+            if (!m_heads[socket].contains("\r\n\r\n") || socket->property("answered").toBool())
+                return;
+            socket->setProperty("answered", true);
+            QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n";
+            if (mode == Mode::Huge)
+                head += "Content-Length: " + QByteArray::number(hugeBytes) + "\r\n";
+            if (mode == Mode::Trickle)
+                head += "Content-Length: 1000\r\n";
+            socket->write(head + "\r\n");
+            if (mode == Mode::Trickle) {
+                auto* timer = new QTimer(socket);
+                connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+                timer->start(5000);
+                socket->write("\xff");
+                return;
+            }
+            auto more = [this, socket] {
+                static const QByteArray chunk(64 * 1024, '\xff');
+                while (socket->bytesToWrite() < 256 * 1024 && sent < hugeBytes) {
+                    socket->write(chunk);
+                    sent += chunk.size();
+                }
+            };
+            connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            more();
+        });
+    }
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_heads;
+};
 
 bool waitDone(const PictureLoadPtr& load, int ms = 5000) {
     QDeadlineTimer deadline(ms);
@@ -110,6 +201,78 @@ private slots:
         QVERIFY(again.complete);
         QCOMPARE(again.load, request.load);
         QCOMPARE(requestsFor("/img/a.png"), 1);
+    }
+
+    // A big photo is decoded at the size the row shows it; the response cache keeps it as it
+    // came, so that the flashcard face shows it sharp.
+    void bigPictureIsDecodedAtTheRowsSize() {
+        const QByteArray photo = jpeg(QSize(3000, 4000));
+        server->enqueue("/photo.jpg", ScriptedReply{200, {{"Content-Type", "image/jpeg"}}, photo});
+        ContentRequest request = loader->load(url("/photo.jpg"), {}, QSize(80, 100));
+        QVERIFY(waitDone(request.load, 20000));
+        QCOMPARE(request.load->state(), PictureLoad::State::Finished);
+        QCOMPARE(request.load->picture().size(), QSize(75, 100));
+        QCOMPARE(loader->cacheBytes(), request.load->picture().sizeInBytes());
+        const client::ImageData stored =
+            ContextUtils::cache(*shell->context)->get(client::LoadImage(url("/photo.jpg"))).value<client::ImageData>();
+        QCOMPARE(stored.bitmapData.size(), QSize(3000, 4000));
+    }
+
+    // Decoded pixels are bounded by bytes, the least recently used picture going first.
+    void memoryIsBoundedByBytes() {
+        loader->setMaxCacheBytes(3 * 64 * 64 * 4);
+        server->setHandler([](const RecordedRequest&) {
+            return ScriptedReply{200, {{"Content-Type", "image/png"}}, png(Qt::green, 64)};
+        });
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(waitDone(loader->load(url(QStringLiteral("/img/%1.png").arg(i))).load));
+        QCOMPARE(loader->cacheKeys(), (QStringList{url("/img/3.png"), url("/img/2.png"), url("/img/1.png")}));
+        QCOMPARE(loader->cacheBytes(), 3 * 64 * 64 * 4);
+    }
+
+    // A picture body over 10 MiB ends with the size fault, announced or not, and the client holds
+    // no more than the limit while it reads.
+    void hugePictureEndsWithTheSizeFault_data() {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("with Content-Length") << true;
+        QTest::newRow("without Content-Length") << false;
+    }
+    void hugePictureEndsWithTheSizeFault() {
+        QFETCH(bool, announced);
+        StreamingServer huge;
+        huge.mode = announced ? StreamingServer::Mode::Huge : StreamingServer::Mode::HugeUnannounced;
+        QVERIFY(huge.listen());
+        resetPeakResident();
+        const qint64 before = peakResidentBytes();
+        ContentRequest request = loader->load(huge.url("/huge.jpg"));
+        QVERIFY(waitDone(request.load, 60000));
+        QCOMPARE(request.load->state(), PictureLoad::State::Failed);
+        QVERIFY(request.load->tooLarge());
+        QVERIFY2(request.load->errorText().contains(QString::number(QuarnContentCache::MAX_PICTURE_BYTES)),
+                 qPrintable(request.load->errorText()));
+        QVERIFY(!loader->getCacheEntry(huge.url("/huge.jpg")));
+        const qint64 peak = peakResidentBytes();
+        qInfo("200 MB picture %s Content-Length: server sent %lld bytes; peak memory %lld MB before, %lld MB after",
+              announced ? "with" : "without", huge.sent, before >> 20, peak >> 20);
+        if (before > 0)
+            QVERIFY2(peak - before < 48 * 1024 * 1024, qPrintable(QStringLiteral("grew %1 bytes").arg(peak - before)));
+        QVERIFY(huge.sent < huge.hugeBytes);
+    }
+
+    // The 20 s are a deadline for the whole load: a byte every 5 s does not keep it running.
+    void tricklingServerEndsAtTheDeadline() {
+        StreamingServer trickle;
+        trickle.mode = StreamingServer::Mode::Trickle;
+        QVERIFY(trickle.listen());
+        QElapsedTimer clock;
+        clock.start();
+        ContentRequest request = loader->load(trickle.url("/slow.jpg"));
+        QVERIFY(waitDone(request.load, 40000));
+        const qint64 took = clock.elapsed();
+        QCOMPARE(request.load->state(), PictureLoad::State::Failed);
+        QVERIFY(request.load->errorText().contains(QString::number(QuarnContentCache::LOAD_TIMEOUT_MS)));
+        QVERIFY2(took >= QuarnContentCache::LOAD_TIMEOUT_MS - 50, qPrintable(QString::number(took)));
+        qInfo("trickling load ended after %lld ms", took);
     }
 
     void addressStillLoadingIsShared() {
@@ -226,16 +389,17 @@ private slots:
             loader->load(url(QStringLiteral("/img/slow%1.png").arg(name)), name.left(1));
         QCOMPARE(loader->runningAddresses(), (QStringList{url("/img/slowA0.png"), url("/img/slowA00.png")}));
         loader->prioritize("b");
-        // The running loads of a are put back ahead of the waiting ones of a; b starts.
+        // The running loads of a are put back, in their order, ahead of the waiting ones of a; b
+        // starts.
         QCOMPARE(loader->runningAddresses(), QStringList{url("/img/slowb1.png")});
         QCOMPARE(loader->waitingAddresses(),
-                 (QStringList{url("/img/slowb2.png"), url("/img/slowA00.png"), url("/img/slowA0.png"),
+                 (QStringList{url("/img/slowb2.png"), url("/img/slowA0.png"), url("/img/slowA00.png"),
                               url("/img/slowa1.png"), url("/img/slowa2.png")}));
         // A new load of the priority group goes behind the last one of the group, and the free
         // place starts the next one.
         loader->load(url("/img/slowb3.png"), "b");
         QCOMPARE(loader->runningAddresses(), (QStringList{url("/img/slowb1.png"), url("/img/slowb2.png")}));
-        QCOMPARE(loader->waitingAddresses().mid(0, 2), (QStringList{url("/img/slowb3.png"), url("/img/slowA00.png")}));
+        QCOMPARE(loader->waitingAddresses().mid(0, 2), (QStringList{url("/img/slowb3.png"), url("/img/slowA0.png")}));
 
         loader->removeAllQueueEntries();
         QVERIFY(loader->waitingAddresses().isEmpty());

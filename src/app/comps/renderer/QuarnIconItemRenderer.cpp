@@ -9,8 +9,11 @@
 #include "client/model/BinaryData.h"
 #include "platform/ui/DeviceProfile.h"
 
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -62,24 +65,83 @@ QString QuarnIconItemRenderer::addressOf(const QVariant& item) const {
     return itemField(item, iconField).toString();
 }
 
-QuarnIconItemRenderer::PictureSlot& QuarnIconItemRenderer::pictureState(const QString& address) const {
+QSize QuarnIconItemRenderer::pictureBox() const {
+    if (iconWidth > 0 && iconHeight > 0)
+        return QSize(int(std::ceil(iconWidth)), int(std::ceil(iconHeight)));
+    // A row that shows pictures at their own size still shows no more than a row's worth.
+    const int side = int(std::ceil(256 * platform::ui::Density::application() / 160.0));
+    return QSize(iconWidth > 0 ? int(std::ceil(iconWidth)) : side, iconHeight > 0 ? int(std::ceil(iconHeight)) : side);
+}
+
+qint64 QuarnIconItemRenderer::keptPictureBytes() const {
+    qint64 bytes = 0;
+    for (const QString& key : m_pictures.keys())
+        if (const PictureSlot* slot = m_pictures.object(key))
+            bytes += slot->image.sizeInBytes();
+    return bytes;
+}
+
+void QuarnIconItemRenderer::keep(const QString& address, PictureSlot slot) const {
+    // Never more than a quarter of the budget for one picture, so that inserting cannot fail.
+    const int cost = int(std::clamp<qint64>(slot.image.sizeInBytes() / 1024, 1, m_pictures.maxCost() / 4));
+    m_pictures.insert(address, new PictureSlot(std::move(slot)), cost);
+}
+
+const QuarnIconItemRenderer::PictureSlot& QuarnIconItemRenderer::pictureState(const QString& address) const {
     if (PictureSlot* known = m_pictures.object(address))
         return *known;
-    auto* made = new PictureSlot;
-    // The response cache first: the pixels of a picture any screen has loaded, with no load.
-    if (QuarnContext::hasInstance()) {
+    PictureSlot made;
+    const QSize box = pictureBox();
+    // The loader's memory first: the pixels it decoded for a row, at a row's size.
+    if (auto entry = sharedLoader().getCacheEntry(address);
+        entry && entry->load && entry->load->state() == PictureLoad::State::Finished) {
+        made.image = entry->load->picture();
+    } else if (QuarnContext::hasInstance()) {
+        // Then the response cache: the pixels of a picture any screen has loaded, with no load.
         auto cache = ContextUtils::cache(QuarnContext::instance());
         const client::LoadImage key(address);
         if (cache->contains(key)) {
-            const client::ImageData stored = cache->get(key).value<client::ImageData>();
-            made->image = stored.bitmapData;
-            made->none = stored.bitmapData.isNull(); // an unreadable entry: no picture, no load
+            const QString file = cache->freshEntryFile(key);
+            if (!file.isEmpty() && QFileInfo(file).size() > STORED_READ_AT_ONCE_BYTES) {
+                // A big picture is unpacked and scaled on a decoder thread.
+                made.load = sharedLoader().loadStored(address, file, box);
+                follow(address, made.load, true);
+            } else {
+                const client::ImageData stored = cache->get(key).value<client::ImageData>();
+                made.image = stored.bitmapData;
+                made.none = stored.bitmapData.isNull(); // an unreadable entry: no picture, no load
+                if (!made.image.isNull() && (made.image.width() > box.width() || made.image.height() > box.height()))
+                    made.image = made.image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            }
         }
     }
-    m_pictures.insert(address, made);
-    if (!made->none && made->image.isNull())
+    const bool load = !made.none && made.image.isNull() && !made.load;
+    keep(address, std::move(made));
+    if (load)
         startLoad(address);
     return *m_pictures.object(address);
+}
+
+void QuarnIconItemRenderer::follow(const QString& address, const PictureLoadPtr& load, bool stored) const {
+    auto* self = const_cast<QuarnIconItemRenderer*>(this);
+    auto done = [self, address, load, stored] {
+        if (PictureSlot* p = self->m_pictures.object(address); p && p->load == load) {
+            PictureSlot slot;
+            slot.image = load->state() == PictureLoad::State::Finished ? load->picture() : QImage();
+            slot.none = slot.image.isNull();
+            // A stored record that cannot be read is not loaded from the network; a failed load
+            // is tried again the next time the row is shown.
+            slot.failed = slot.none && !stored;
+            self->keep(address, std::move(slot));
+        }
+        emit self->repaintNeeded();
+    };
+    if (load->isDone())
+        QMetaObject::invokeMethod(self, done, Qt::QueuedConnection);
+    else {
+        connect(load.get(), &PictureLoad::finished, self, done);
+        connect(load.get(), &PictureLoad::failed, self, done);
+    }
 }
 
 void QuarnIconItemRenderer::startLoad(const QString& address) const {
@@ -88,23 +150,20 @@ void QuarnIconItemRenderer::startLoad(const QString& address) const {
         PictureSlot* state = self->m_pictures.object(address);
         if (!state || state->load || !state->image.isNull() || state->none)
             return;
-        const ContentRequest request = sharedLoader().load(address);
+        const ContentRequest request = sharedLoader().load(address, {}, self->pictureBox());
         state->load = request.load;
-        auto done = [self, address, load = request.load] {
-            if (PictureSlot* p = self->m_pictures.object(address); p && p->load == load) {
-                p->image = load->state() == PictureLoad::State::Finished ? load->picture() : QImage();
-                p->none = p->image.isNull(); // a failed load is not tried again by this row
-                p->load.reset();
-            }
-            emit self->repaintNeeded();
-        };
-        if (request.load->isDone())
-            done();
-        else {
-            connect(request.load.get(), &PictureLoad::finished, self, done);
-            connect(request.load.get(), &PictureLoad::failed, self, done);
-        }
+        self->follow(address, request.load, false);
     });
+}
+
+void QuarnIconItemRenderer::rowShown(const QVariant& item) {
+    if (iconField.isEmpty() && !newIconFunction)
+        return;
+    const QString address = addressOf(item);
+    if (address.isEmpty())
+        return;
+    if (const PictureSlot* slot = m_pictures.object(address); slot && slot->failed)
+        m_pictures.remove(address);
 }
 
 QImage QuarnIconItemRenderer::pictureFor(const QVariant& item) const {

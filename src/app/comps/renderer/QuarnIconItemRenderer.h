@@ -47,6 +47,16 @@ public:
     // (while it loads, the load starting after the icon delay, and where the item has none), or
     // nothing in a row that names no picture source.
     QImage pictureFor(const QVariant& item) const;
+    // A row of the item came into sight: a picture whose load failed is tried again (once per
+    // showing).
+    void rowShown(const QVariant& item) override;
+    // The box pictures are decoded to fit (device pixels).
+    QSize pictureBox() const;
+    // Bytes of pixels the row keeps of the pictures it showed lately.
+    qint64 keptPictureBytes() const;
+    static constexpr qint64 KEPT_PICTURE_BYTES = 8 * 1024 * 1024;
+    // A stored picture record up to this size is read at once; a bigger one on a decoder thread.
+    static constexpr qint64 STORED_READ_AT_ONCE_BYTES = 256 * 1024;
     virtual QImage decoratorFor(const QVariant& item) const;
 
     // Where the parts go in a row of the given size.
@@ -80,12 +90,16 @@ private:
     struct PictureSlot {
         QImage image;
         bool none = false;
+        bool failed = false; // its load failed: tried again when the row is next shown
         PictureLoadPtr load;
     };
-    PictureSlot& pictureState(const QString& address) const;
+    const PictureSlot& pictureState(const QString& address) const;
+    void keep(const QString& address, PictureSlot slot) const;
     void startLoad(const QString& address) const;
+    void follow(const QString& address, const PictureLoadPtr& load, bool stored) const;
 
-    mutable QCache<QString, PictureSlot> m_pictures{200};
+    // Cost in KiB of pixels.
+    mutable QCache<QString, PictureSlot> m_pictures{int(KEPT_PICTURE_BYTES / 1024)};
 };
 
 // A text-only row drawn by the one drawing routine.

@@ -69,6 +69,8 @@ public:
     // A tap at a point of the row (row coordinates, the row being `size`); events go out from
     // `target` and bubble from there.
     virtual void tap(const QVariant& item, QSize size, QPoint at, platform::EventDispatcher& target);
+    // A row of the item came into sight (it was not in sight at the list's last paint).
+    virtual void rowShown(const QVariant& item) { Q_UNUSED(item); }
 
     // Lengths written for density 240 scaled to the application's density.
     qreal scaled(const QString& style, qreal fallback = 0) const { return styles().scaled(style, fallback); }

@@ -144,6 +144,53 @@ private slots:
         QuarnIconItemRenderer::sharedLoader().setNetworkAccessManager(nullptr);
     }
 
+    // A picture that failed (the service away) is loaded again the next time its row comes into
+    // sight, once per showing: repaints of a row in sight do not try again.
+    void failedPictureIsTriedAgainWhenTheRowIsShownAgain() {
+        ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        bool away = true;
+        server.setHandler([&away](const RecordedRequest&) {
+            ScriptedReply reply;
+            if (away)
+                reply.status = 503;
+            else
+                reply.body = png(Qt::green);
+            return reply;
+        });
+        QNetworkAccessManager manager;
+        QuarnIconItemRenderer::sharedLoader().setNetworkAccessManager(&manager);
+        QuarnIconItemRenderer row;
+        pictureRow(row);
+        row.iconWidth = row.iconHeight = 20;
+        EmptyAwareList list;
+        list.setItemRenderer(&row);
+        const QVariant item = QVariant::fromValue(lesson(7, 1, 1, server.baseUrl() + "/back.png"));
+        list.setDataProvider({item});
+        list.resize(300, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QRect rect = list.visualRect(list.model()->index(0, 0));
+        const QPoint at = rect.topLeft() + row.geometry(item, rect.size()).picture.center().toPoint();
+        auto shown = [&] { return list.viewport()->grab().toImage().pixelColor(at); };
+
+        QTRY_COMPARE(server.requests().size(), 1);
+        QTest::qWait(100);
+        for (int i = 0; i < 3; ++i)
+            list.viewport()->repaint();
+        QTest::qWait(2 * QuarnIconItemRenderer::ICON_DELAY_MS + 50);
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(shown(), QColor(Qt::gray));
+
+        // The service is back; the learner comes back to the list.
+        away = false;
+        list.hide();
+        list.show();
+        QTRY_COMPARE(server.requests().size(), 2);
+        QTRY_COMPARE(shown(), QColor(Qt::green));
+        QuarnIconItemRenderer::sharedLoader().setNetworkAccessManager(nullptr);
+    }
+
     // The service serves a picture only to a request naming its versioned media type and the
     // device ("{token}+{device}"), as it does every download; the row's link is one it hands out.
     void serviceLinkedPictureLoads() {

@@ -104,6 +104,39 @@ void FileRequestCache::put(const QVariant& value, const QString& key) {
         ObjectFileStore::store(value, path);
 }
 
+QString FileRequestCache::pictureRecordFile(const AbstractCommand& key) {
+    const AbstractCommand& command = CacheUtil::unwrap(key);
+    if (!isPicture(command))
+        return {};
+    const QString path = entryFilename(command);
+    ObjectFileStore::forget(path);
+    return path;
+}
+
+QString FileRequestCache::freshEntryFile(const AbstractCommand& key) {
+    const QString path = entryFilename(key);
+    return isFresh(path) ? path : QString();
+}
+
+std::optional<QByteArray> ResponseCache::pictureRecord(const ImageData& picture) {
+    const QImage& bitmap = picture.bitmapData;
+    if (bitmap.isNull() || bitmap.width() > kMaxPictureSide || bitmap.height() > kMaxPictureSide ||
+        qint64(bitmap.width()) * bitmap.height() > kMaxPicturePixels)
+        return std::nullopt;
+    QByteArray record;
+    if (!ObjectFileStore::imageDataMarshaller().marshal(QVariant::fromValue(picture), record))
+        return std::nullopt;
+    return record;
+}
+
+std::optional<ImageData> ResponseCache::readPictureRecord(QByteArrayView record) {
+    qsizetype position = 0;
+    const QVariant value = ObjectFileStore::imageDataMarshaller().unmarshal(record, position);
+    if (!value.isValid() || position != record.size())
+        return std::nullopt;
+    return value.value<ImageData>();
+}
+
 platform::Result<> FileRequestCache::clear(const QMetaObject* commandClass) {
     const QString path = commandClass ? userPath() + u'/' + CacheUtil::className(*commandClass) : userPath();
     QDir folder(path);

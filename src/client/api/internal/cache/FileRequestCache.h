@@ -26,6 +26,8 @@ public:
     platform::Result<> clear(const QMetaObject* commandClass = nullptr) override;
     bool contains(const AbstractCommand& key) override;
     bool contains(const QString& key) override;
+    QString pictureRecordFile(const AbstractCommand& key) override;
+    QString freshEntryFile(const AbstractCommand& key) override;
 
     void persistRequests(const CallQueue& queue) override;
     CallQueue loadRequests() override;

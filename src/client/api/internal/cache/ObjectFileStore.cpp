@@ -35,13 +35,15 @@ const QByteArray* memoryCopy(const QString& path) {
     return nullptr;
 }
 
-void forget(const QString& path) {
+void forgetCopy(const QString& path) {
     memoryCopies().remove_if([&](const auto& entry) { return entry.first == path; });
 }
 
 void keep(const QString& path, QByteArray bytes) {
     auto& copies = memoryCopies();
-    forget(path);
+    forgetCopy(path);
+    if (bytes.size() > ObjectFileStore::kMaxMemoryCopyBytes)
+        return;
     copies.emplace_front(path, std::move(bytes));
     while (copies.size() > size_t(ObjectFileStore::kMemoryCopies))
         copies.pop_back();
@@ -128,16 +130,22 @@ bool ObjectFileStore::store(const QVariant& object, const QString& filePath, con
         logger()->error("Cannot write {0}: {1}", filePath, error);
         return false;
     }
+    return storeBytes(bytes, filePath);
+}
+
+bool ObjectFileStore::storeBytes(const QByteArray& bytes, const QString& filePath) {
     if (const auto written = platform::writeFileAtomic(filePath, bytes, platform::FileAccess::OwnerOnly); !written) {
         // The old file stays, so must what is known of it.
-        forget(filePath);
+        forgetCopy(filePath);
         logger()->error("Cannot write {0}: {1}", filePath, written.error());
         return false;
     }
-    keep(filePath, std::move(bytes));
+    keep(filePath, bytes);
     return true;
 }
 
 void ObjectFileStore::forgetMemoryCopies() { memoryCopies().clear(); }
+
+void ObjectFileStore::forget(const QString& filePath) { forgetCopy(filePath); }
 
 } // namespace client
