@@ -109,9 +109,7 @@ RowState EmptyAwareList::rowState(const platform::ui::RowState& state, int row, 
 
 EmptyAwareList::EmptyAwareList(QWidget* parent)
     : List(parent), m_emptyMessage(Locale::getString(QStringLiteral("empty_list"))) {
-    m_emptyRenderer = std::make_unique<QuarnIconItemRenderer>();
-    m_emptyRenderer->setStyleName(QStringLiteral("greyLargeText"));
-    m_emptyRenderer->labelField = QStringLiteral("toString");
+    m_emptyRenderer = emptyRowFactory().newInstanceOf<QuarnIconItemRenderer>();
     m_defaultRenderer = std::make_unique<QuarnIconItemRenderer>();
     hookRenderer(m_emptyRenderer.get());
     hookRenderer(m_defaultRenderer.get());
@@ -133,6 +131,13 @@ EmptyAwareList::EmptyAwareList(QWidget* parent)
 }
 
 EmptyAwareList::~EmptyAwareList() = default;
+
+const UIFactory& EmptyAwareList::emptyRowFactory() {
+    static const UIFactory factory = UIFactory::of<QuarnIconItemRenderer>()
+                                         .withProperty("styleName", QStringLiteral("greyLargeText"))
+                                         .withProperty("labelField", QStringLiteral("toString"));
+    return factory;
+}
 
 void EmptyAwareList::hookRenderer(QuarnItemRenderer* renderer) {
     connect(renderer, &QuarnItemRenderer::repaintNeeded, viewport(), qOverload<>(&QWidget::update), Qt::UniqueConnection);

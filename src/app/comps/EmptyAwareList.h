@@ -2,6 +2,7 @@
 
 #include "app/comps/ToStringObject.h"
 #include "app/comps/renderer/QuarnIconItemRenderer.h"
+#include "app/comps/renderer/UIFactory.h"
 #include "platform/events/EventDispatcher.h"
 
 #include <QAbstractListModel>
@@ -61,6 +62,9 @@ public:
     void setItemRenderer(QuarnItemRenderer* renderer);
     QuarnItemRenderer* rendererFor(const QVariant& item) const;
     QuarnIconItemRenderer& emptyRowRenderer() { return *m_emptyRenderer; }
+    // The one factory of every such list's message row: grey icon rows ("greyLargeText") whose
+    // label is the item's text.
+    static const UIFactory& emptyRowFactory();
 
     // Scrolls the item to the top, as far as the content reaches.
     void ensureIndexIsVisible(int index);

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -24,7 +25,12 @@ void QuarnTextInputSkin::attached() {
     QWidget* editor = host()->editor();
     editor->setFont(styles().font());
     QPalette pal = editor->palette();
-    pal.setColor(QPalette::Text, styles().color(QStringLiteral("color"), QColor(0x333333)));
+    const QColor text = styles().color(QStringLiteral("color"), QColor(0x333333));
+    pal.setColor(QPalette::Text, text);
+    // A disabled input dims its text as its frame.
+    QColor dimmed = text;
+    dimmed.setAlphaF(0.5);
+    pal.setColor(QPalette::Disabled, QPalette::Text, dimmed);
     pal.setColor(QPalette::Base, Qt::transparent);
     editor->setPalette(pal);
     editor->setAutoFillBackground(false);
@@ -38,7 +44,9 @@ QSize QuarnTextInputSkin::measure() const {
 
 void QuarnTextInputSkin::layout(const QSize& size) {
     const int pad = padding();
-    host()->editor()->setGeometry(QRect(QPoint(0, 0), size).adjusted(pad, pad / 2, -pad, -pad / 2));
+    // Buttons inside the input's end (a speech input's) take its "paddingRight".
+    const int right = std::max(pad, int(std::ceil(styles().scaled(QStringLiteral("paddingRight"), 0))));
+    host()->editor()->setGeometry(QRect(QPoint(0, 0), size).adjusted(pad, pad / 2, -right, -pad / 2));
 }
 
 void QuarnTextInputSkin::paint(QPainter& p) {

@@ -17,6 +17,12 @@ namespace app {
 // address's LoadImage entry, else from the shared list picture loader, which stores it there.
 class QuarnIconItemRenderer : public QuarnItemRenderer {
     Q_OBJECT
+    // For factories.
+    Q_PROPERTY(QString labelField MEMBER labelField)
+    Q_PROPERTY(QString messageField MEMBER messageField)
+    Q_PROPERTY(QString iconField MEMBER iconField)
+    Q_PROPERTY(qreal iconWidth MEMBER iconWidth)
+    Q_PROPERTY(qreal iconHeight MEMBER iconHeight)
 public:
     static constexpr int ICON_DELAY_MS = 30;
     static constexpr int MIN_HEIGHT_DP = 46;

@@ -30,6 +30,7 @@ QString itemText(const QVariant& item);
 // registry; text parts take the style classes their style properties name.
 class QuarnItemRenderer : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QString styleName READ styleName WRITE setStyleName)
 public:
     explicit QuarnItemRenderer(QObject* parent = nullptr);
     ~QuarnItemRenderer() override;

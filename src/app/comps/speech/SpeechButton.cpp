@@ -8,7 +8,43 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace app {
+
+namespace {
+
+// The buttons inside a speech input: the icon alone, no face and no frame, half transparent
+// while pressed, dimmed while disabled (the speech button shows its grey icon instead).
+class InputIconButtonSkin final : public platform::ui::ButtonSkin {
+public:
+    explicit InputIconButtonSkin(bool dimsWhenDisabled) : m_dims(dimsWhenDisabled) {}
+    QSize measure() const override {
+        const QSizeF icon = host()->icon().isNull() ? QSizeF() : host()->icon().deviceIndependentSize();
+        const qreal pad = 4.0 * platform::ui::Density::application() / 160.0;
+        return QSize(int(std::ceil(icon.width() + 2 * pad)), int(std::ceil(icon.height() + pad)));
+    }
+    void paint(QPainter& p) override {
+        const QPixmap& icon = host()->icon();
+        if (icon.isNull())
+            return;
+        if (host()->state() == QLatin1String("down"))
+            p.setOpacity(0.5);
+        else if (m_dims && host()->state() == QLatin1String("disabled"))
+            p.setOpacity(0.4);
+        const QSizeF size = icon.deviceIndependentSize().scaled(QSizeF(host()->size()).boundedTo(icon.deviceIndependentSize()),
+                                                                Qt::KeepAspectRatio);
+        const QRectF box(QPointF((host()->width() - size.width()) / 2, (host()->height() - size.height()) / 2), size);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(box, icon, QRectF(icon.rect()));
+    }
+
+private:
+    bool m_dims;
+};
+
+} // namespace
 
 SpeechButton::SpeechButton(QWidget* parent) : Button(QString(), parent) {
     setStyleName(QStringLiteral("borderless"));
@@ -61,11 +97,13 @@ SpeechInput::SpeechInput(QWidget* parent, const QPixmap& addIcon, const QPixmap&
         *slot = new platform::ui::Button(QString(), this);
         (*slot)->setStyleName(QStringLiteral("borderless"));
         (*slot)->setIcon(*icon);
+        (*slot)->setSkin(std::make_unique<InputIconButtonSkin>(true));
         ++extra;
     }
+    if (m_speech)
+        m_speech->setSkin(std::make_unique<InputIconButtonSkin>(false));
     const double dp30 = 30.0 * platform::ui::Density::application() / 160.0;
-    m_input->setStyle(QStringLiteral("paddingRight"), QString::number(SpeechInputLayout::inputPaddingRight(dp30, extra) * 240.0 /
-                                                                        platform::ui::Density::application()));
+    setInputPaddingRight(SpeechInputLayout::inputPaddingRight(dp30, extra));
     layoutChildren();
 }
 
@@ -84,6 +122,10 @@ void SpeechInput::resizeEvent(QResizeEvent* event) {
     layoutChildren();
 }
 
+void SpeechInput::setInputPaddingRight(qreal pixels) {
+    m_input->setStyle(QStringLiteral("paddingRight"), QString::number(pixels * 240.0 / platform::ui::Density::application()));
+}
+
 void SpeechInput::layoutChildren() {
     SpeechInputLayout::Input in;
     in.width = width();
@@ -96,14 +138,27 @@ void SpeechInput::layoutChildren() {
         in.first = QSizeF(m_button->sizeHint());
     if (m_button2)
         in.second = QSizeF(m_button2->sizeHint());
+    // Buttons stay inside the input's height.
+    for (auto& size : {&in.speech, &in.first, &in.second})
+        if (*size)
+            (*size)->setHeight(std::min((*size)->height(), in.inputHeight));
     const SpeechInputLayout::Output out = SpeechInputLayout::compute(in);
     m_input->setGeometry(out.input.toRect());
-    if (out.speech)
-        m_speech->setGeometry(out.speech->toRect());
-    if (out.first)
-        m_button->setGeometry(out.first->toRect());
-    if (out.second)
-        m_button2->setGeometry(out.second->toRect());
+    std::optional<qreal> leftmost;
+    auto place = [&](platform::ui::Button* button, const std::optional<QRectF>& at) {
+        if (!button || !at)
+            return;
+        const QRect r = at->toAlignedRect();
+        button->setGeometry(r);
+        button->raise();
+        leftmost = std::min(leftmost.value_or(r.left()), qreal(r.left()));
+    };
+    place(m_speech, out.speech);
+    place(m_button, out.first);
+    place(m_button2, out.second);
+    // The typed text ends half an L before the leftmost button, whatever the buttons' real widths.
+    if (leftmost && width() > 0)
+        setInputPaddingRight(std::max<qreal>(0, width() - *leftmost + in.inputPaddingLeft / 2));
 }
 
 } // namespace app

@@ -56,6 +56,7 @@ protected:
 
 private:
     void layoutChildren();
+    void setInputPaddingRight(qreal pixels);
 
     QuarnTextInput* m_input = nullptr;
     SpeechButton* m_speech = nullptr;

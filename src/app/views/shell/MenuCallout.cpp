@@ -2,6 +2,7 @@
 
 #include "app/comps/EmptyAwareList.h"
 #include "app/comps/renderer/QuarnIconItemRenderer.h"
+#include "app/comps/renderer/UIFactory.h"
 #include "app/events/QuizEvent.h"
 #include "app/globals/BrandProperties.h"
 #include "app/globals/QuarnContext.h"
@@ -42,11 +43,13 @@ MenuCallout::MenuCallout(QWidget* parent) : Callout(parent) {
     m_list = new MenuList(this);
     // The skin takes this list as its part "group".
     m_list->setObjectName(QStringLiteral("group"));
-    auto* renderer = new QuarnDispatchingIconItemRenderer(m_list);
-    renderer->labelField = QStringLiteral("toString");
-    renderer->setStyleName(QStringLiteral("mediumFont"));
-    renderer->setStyle(QStringLiteral("color"), QStringLiteral("#333333"));
-    renderer->setStyle(QStringLiteral("alternatingItemColors"), MenuCalloutSkin::ROW_COLOURS);
+    static const UIFactory rows = UIFactory::of<QuarnDispatchingIconItemRenderer>()
+                                      .withProperty("labelField", QStringLiteral("toString"))
+                                      .withProperty("styleName", QStringLiteral("mediumFont"))
+                                      .withStyle(QStringLiteral("color"), QStringLiteral("#333333"))
+                                      .withStyle(QStringLiteral("alternatingItemColors"), MenuCalloutSkin::ROW_COLOURS);
+    QuarnDispatchingIconItemRenderer* renderer = rows.newInstanceOf<QuarnDispatchingIconItemRenderer>().release();
+    renderer->setParent(m_list);
     m_list->setItemRenderer(renderer);
     m_list->setScrollerSkin(nullptr);
     m_list->setFrameShape(QFrame::NoFrame);

@@ -4,6 +4,7 @@
 #include "app/comps/EmptyAwareList.h"
 #include "app/comps/renderer/SetInFolderItemRenderer.h"
 #include "app/comps/renderer/SettingItemRenderer.h"
+#include "app/comps/renderer/UIFactory.h"
 #include "app/events/QuizEvent.h"
 #include "app/events/StudyButtonClickedEvent.h"
 #include "app/globals/QuarnIcons.h"
@@ -352,6 +353,19 @@ private slots:
         list->tapRow(0, QPoint(10, 10));
         QCOMPARE(screen.events, (QStringList{"settingsChange:checkbox:randomize:0>1", "settingsChange:checkbox:randomize:1>0"}));
         QCOMPARE(SettingItemRenderer::settingOf(list->dataProvider().at(1))->value, QVariant(false));
+    }
+
+    void factoryMakesRowsWithItsPropertiesAndStyles() {
+        const UIFactory factory = UIFactory::of<QuarnIconItemRenderer>()
+                                      .withProperty("styleName", QStringLiteral("greyLargeText"))
+                                      .withProperty("iconField", QStringLiteral("image"))
+                                      .withStyle(QStringLiteral("fontSize"), QStringLiteral("31"));
+        auto row = factory.newInstanceOf<QuarnIconItemRenderer>();
+        QVERIFY(row);
+        QCOMPARE(row->styleName(), QStringLiteral("greyLargeText"));
+        QCOMPARE(row->iconField, QStringLiteral("image"));
+        QCOMPARE(row->styles().number(QStringLiteral("fontSize")), 31.0);
+        QVERIFY(!factory.newInstanceOf<SetInFolderItemRenderer>()); // not of that kind
     }
 
     void emptyListShowsItsMessage() {
