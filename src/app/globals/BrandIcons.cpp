@@ -1,6 +1,10 @@
 #include "app/globals/BrandIcons.h"
+#include "app/utils/SizeUtil.h"
 
 #include "app/globals/QuarnIcons.h"
+
+#include <map>
+#include <memory>
 
 namespace app {
 
@@ -22,8 +26,12 @@ BrandIcons::BrandIcons(const IconEnvironment& e) {
 }
 
 const BrandIcons& BrandIcons::instance() {
-    static const BrandIcons icons(IconEnvironment::current());
-    return icons;
+    // One registry per density a run uses (the application has one; galleries draw several).
+    static std::map<int, std::unique_ptr<const BrandIcons>> byDensity;
+    auto& icons = byDensity[SizeUtil::applicationDPI()];
+    if (!icons)
+        icons = std::make_unique<const BrandIcons>(IconEnvironment::current());
+    return *icons;
 }
 
 } // namespace app

@@ -1,4 +1,8 @@
 #include "app/globals/QuarnIcons.h"
+#include "app/utils/SizeUtil.h"
+
+#include <map>
+#include <memory>
 
 namespace app {
 
@@ -73,8 +77,12 @@ QuarnIcons::QuarnIcons(const IconEnvironment& e, const BrandIcons& brand) {
 }
 
 const QuarnIcons& QuarnIcons::instance() {
-    static const QuarnIcons icons(IconEnvironment::current(), BrandIcons::instance());
-    return icons;
+    // One registry per density a run uses (the application has one; galleries draw several).
+    static std::map<int, std::unique_ptr<const QuarnIcons>> byDensity;
+    auto& icons = byDensity[SizeUtil::applicationDPI()];
+    if (!icons)
+        icons = std::make_unique<const QuarnIcons>(IconEnvironment::current(), BrandIcons::instance());
+    return *icons;
 }
 
 } // namespace app

@@ -41,7 +41,34 @@ QSizeF LearnItemRenderer::textSize(const QString& styleProperty, const QString& 
     return QSizeF(std::ceil(metrics.horizontalAdvance(text)), std::ceil(metrics.height()));
 }
 
+namespace {
+
+QSizeF sizeIn(const QFont& font, const QString& text) {
+    QFontMetricsF metrics(font);
+    return QSizeF(std::ceil(metrics.horizontalAdvance(text)), std::ceil(metrics.height()));
+}
+
+} // namespace
+
+qreal LearnItemRenderer::chordWidth(QSizeF button, qreal top, qreal bottom) {
+    // The round face inside the picture's edge and shadow.
+    const qreal r = 0.45 * std::min(button.width(), button.height());
+    const qreal cy = button.height() / 2;
+    const qreal d = std::max(std::abs(top - cy), std::abs(bottom - cy));
+    return d >= r ? 0 : 2 * std::sqrt(r * r - d * d);
+}
+
+LearnItemRenderer::ButtonFonts LearnItemRenderer::buttonFonts(const QVariant& item, QSize size) const {
+    ButtonFonts fonts;
+    learnLayout(item, size, &fonts);
+    return fonts;
+}
+
 LearnRowLayout::Output LearnItemRenderer::learnLayout(const QVariant& item, QSize size) const {
+    return learnLayout(item, size, nullptr);
+}
+
+LearnRowLayout::Output LearnItemRenderer::learnLayout(const QVariant& item, QSize size, ButtonFonts* fonts) const {
     const Parts parts = partsOf(item);
     const Geometry g = geometry(item, size);
     LearnRowLayout::Input in;
@@ -53,16 +80,67 @@ LearnRowLayout::Output LearnItemRenderer::learnLayout(const QVariant& item, QSiz
     in.layoutPaddingRight = m_layoutPaddingRight;
     in.picture = g.picture.size();
     in.decorator = decoratorSize(item);
+    QFont labelFont = look(LEARN_LABEL_STYLE_NAME).font;
+    QFont countFont = look(parts.countStyleProperty).font;
     if (!parts.learnLabel.isEmpty())
-        in.label = textSize(LEARN_LABEL_STYLE_NAME, parts.learnLabel);
+        in.label = sizeIn(labelFont, parts.learnLabel);
     if (!parts.count.isEmpty())
-        in.count = textSize(parts.countStyleProperty, parts.count);
+        in.count = sizeIn(countFont, parts.count);
     in.messageX = g.textX;
     if (g.message)
         in.messageHeight = g.message->height();
     if (!parts.progressText.isEmpty())
         in.progressText = textSize(FLASH_PROGRESS_STYLE_NAME, parts.progressText);
-    return LearnRowLayout::compute(in);
+    LearnRowLayout::Output out = LearnRowLayout::compute(in);
+    // The round button holds its texts only near its middle: where the label or the count would
+    // reach past the circle at the equal gaps, the two stand together in the middle, and a text
+    // still too wide there takes a smaller font (never below 6 pixels).
+    if (parts.learnButton && !out.decorator.isEmpty() && (out.label || out.count)) {
+        const qreal margin = platform::ui::Density::scaleFactor();
+        const QSizeF button = out.decorator.size();
+        auto fits = [&](const std::optional<QRectF>& at) {
+            if (!at)
+                return true;
+            const QRectF local = at->translated(-out.decorator.topLeft());
+            return at->width() <= chordWidth(button, local.top(), local.bottom()) - 2 * margin;
+        };
+        if (!fits(out.label) || !fits(out.count)) {
+            const qreal gap = margin;
+            for (int round = 0; round < 40; ++round) {
+                const QSizeF ls = out.label ? sizeIn(labelFont, parts.learnLabel) : QSizeF();
+                const QSizeF cs = out.count ? sizeIn(countFont, parts.count) : QSizeF();
+                const qreal block = ls.height() + cs.height() + (out.label && out.count ? gap : 0);
+                qreal y = out.decorator.top() + (button.height() - block) / 2;
+                const qreal cx = out.decorator.center().x();
+                if (out.label) {
+                    out.label = QRectF(QPointF(std::round(cx - ls.width() / 2), y), ls);
+                    y += ls.height() + gap;
+                }
+                if (out.count)
+                    out.count = QRectF(QPointF(std::round(cx - cs.width() / 2), y), cs);
+                const bool labelFits = fits(out.label);
+                const bool countFits = fits(out.count);
+                if (labelFits && countFits)
+                    break;
+                bool smaller = false;
+                if (!labelFits && labelFont.pixelSize() > 6) {
+                    labelFont.setPixelSize(labelFont.pixelSize() - 1);
+                    smaller = true;
+                }
+                if (!countFits && countFont.pixelSize() > 6) {
+                    countFont.setPixelSize(countFont.pixelSize() - 1);
+                    smaller = true;
+                }
+                if (!smaller)
+                    break;
+            }
+        }
+    }
+    if (fonts) {
+        fonts->label = labelFont;
+        fonts->count = countFont;
+    }
+    return out;
 }
 
 QSize LearnItemRenderer::measure(const QVariant& item, int width) const {
@@ -84,7 +162,8 @@ void LearnItemRenderer::paintRow(QPainter& painter, const QRect& row, const QVar
     paintBackground(painter, row, state);
     const Parts parts = partsOf(item);
     Geometry g = geometry(item, row.size());
-    const LearnRowLayout::Output l = learnLayout(item, row.size());
+    ButtonFonts fonts;
+    const LearnRowLayout::Output l = learnLayout(item, row.size(), &fonts);
     g.picture = l.picture;
     g.decorator = parts.learnButton ? std::optional(l.decorator) : std::nullopt;
     if (g.message && l.message)
@@ -93,11 +172,12 @@ void LearnItemRenderer::paintRow(QPainter& painter, const QRect& row, const QVar
 
     painter.save();
     painter.translate(row.topLeft());
-    auto text = [&](const std::optional<QRectF>& at, const QString& styleProperty, const QString& value) {
+    auto text = [&](const std::optional<QRectF>& at, const QString& styleProperty, const QString& value,
+                    const QFont* font = nullptr) {
         if (!at || value.isEmpty())
             return;
         const Look& part = look(styleProperty);
-        painter.setFont(part.font);
+        painter.setFont(font ? *font : part.font);
         if (part.shadowAlpha > 0) {
             platform::ui::draw::shadowedText(painter, *at, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, value,
                                              part.color, part.shadowColor, part.shadowAlpha);
@@ -107,8 +187,8 @@ void LearnItemRenderer::paintRow(QPainter& painter, const QRect& row, const QVar
         }
     };
     if (parts.learnButton) {
-        text(l.label, LEARN_LABEL_STYLE_NAME, parts.learnLabel);
-        text(l.count, parts.countStyleProperty, parts.count);
+        text(l.label, LEARN_LABEL_STYLE_NAME, parts.learnLabel, &fonts.label);
+        text(l.count, parts.countStyleProperty, parts.count, &fonts.count);
     }
     MiniProgressBar::paint(painter, l.bar, parts.progress);
     text(l.progressText, FLASH_PROGRESS_STYLE_NAME, parts.progressText);

@@ -43,6 +43,15 @@ public:
     virtual Parts partsOf(const QVariant& item) const;
 
     LearnRowLayout::Output learnLayout(const QVariant& item, QSize size) const;
+    // The fonts the button's label and count are drawn in: their styles' fonts, made smaller
+    // where a text would not fit the round button at its place.
+    struct ButtonFonts {
+        QFont label;
+        QFont count;
+    };
+    ButtonFonts buttonFonts(const QVariant& item, QSize size) const;
+    // The width of the round button's inside across a band of it (button coordinates).
+    static qreal chordWidth(QSizeF button, qreal top, qreal bottom);
 
     QImage decoratorFor(const QVariant& item) const override;
     QSize measure(const QVariant& item, int width) const override;
@@ -54,6 +63,7 @@ protected:
     QSizeF textSize(const QString& styleProperty, const QString& text) const;
 
 private:
+    LearnRowLayout::Output learnLayout(const QVariant& item, QSize size, ButtonFonts* fonts) const;
     int m_layoutPaddingRight;
 };
 

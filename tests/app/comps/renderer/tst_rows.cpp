@@ -5,6 +5,7 @@
 #include "app/comps/renderer/SetInFolderItemRenderer.h"
 #include "app/comps/renderer/SettingItemRenderer.h"
 #include "app/comps/renderer/UIFactory.h"
+#include "app/views/browse/FolderItemRenderer.h"
 #include "app/events/QuizEvent.h"
 #include "app/events/StudyButtonClickedEvent.h"
 #include "app/globals/QuarnIcons.h"
@@ -21,6 +22,8 @@
 #include "support/ShellFixture.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QLineF>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -353,6 +356,55 @@ private slots:
         list->tapRow(0, QPoint(10, 10));
         QCOMPARE(screen.events, (QStringList{"settingsChange:checkbox:randomize:0>1", "settingsChange:checkbox:randomize:1>0"}));
         QCOMPARE(SettingItemRenderer::settingOf(list->dataProvider().at(1))->value, QVariant(false));
+    }
+
+    // The learn button's label is readable, and counts such as "0 + 2000" or "gotowe" stay inside
+    // its circle (smaller where they would not fit), at every density.
+    void learnButtonTextsStayInsideTheCircle_data() {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<quint32>("remaining");
+        QTest::addColumn<QString>("count");
+        for (int dpi : {160, 240, 320, 480}) {
+            QTest::addRow("%d 0 + 2000", dpi) << dpi << 2000u << "0 + 2000";
+            QTest::addRow("%d 12 + 3", dpi) << dpi << 15u << "12 + 3";
+            QTest::addRow("%d nothing more", dpi) << dpi << 0u << Locale::getString("nothing_more");
+        }
+    }
+    void learnButtonTextsStayInsideTheCircle() {
+        QFETCH(int, dpi);
+        QFETCH(quint32, remaining);
+        QFETCH(QString, count);
+        platform::ui::Density::Override density(dpi);
+        FolderItemRenderer rows;
+        client::Folder folder;
+        folder.id = 1;
+        folder.name = QStringLiteral("Everyday words");
+        folder.all = 2400;
+        folder.remainingToday = remaining;
+        folder.newToday = remaining == 15 ? 3 : remaining;
+        const QVariant item = QVariant::fromValue(folder);
+        QCOMPARE(rows.partsOf(item).count, count);
+        const QSize size(480 * dpi / 240, rows.measure(item, 480 * dpi / 240).height());
+        const LearnRowLayout::Output l = rows.learnLayout(item, size);
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        QPainter p(&picture);
+        rows.paint(p, QRect(QPoint(0, 0), size), item, RowState{});
+        p.end();
+        const QString dir = QDir::current().filePath(QStringLiteral("gallery/rows"));
+        QDir().mkpath(dir);
+        picture.save(QStringLiteral("%1/learn_button_%2_%3.png").arg(dir).arg(dpi).arg(remaining));
+        QVERIFY(l.label && l.count);
+        const QPointF centre = l.decorator.center();
+        const qreal radius = 0.5 * std::min(l.decorator.width(), l.decorator.height());
+        for (const QRectF& text : {*l.label, *l.count})
+            for (const QPointF corner : {text.topLeft(), text.topRight(), text.bottomLeft(), text.bottomRight()})
+                QVERIFY2(QLineF(centre, corner).length() <= radius,
+                         qPrintable(QStringLiteral("%1 reaches past the circle of %2").arg(QDebug::toString(text)).arg(radius)));
+        // Readable: the label at least 8 dp high (it was 7).
+        const int labelPx = rows.buttonFonts(item, size).label.pixelSize();
+        QVERIFY2(labelPx >= 8 * dpi / 160, qPrintable(QStringLiteral("label %1 px in a button %2").arg(labelPx).arg(QDebug::toString(l.decorator))));
+
     }
 
     void factoryMakesRowsWithItsPropertiesAndStyles() {
