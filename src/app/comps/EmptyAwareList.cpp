@@ -1,5 +1,8 @@
 #include "app/comps/EmptyAwareList.h"
 
+#include "app/comps/ScrollToVerticalLayout.h"
+#include "app/skins/ScrollerSkins.h"
+
 #include "app/comps/renderer/SetInFolderItemRenderer.h"
 #include "app/comps/renderer/SettingItemRenderer.h"
 #include "app/utils/Locale.h"
@@ -115,6 +118,8 @@ EmptyAwareList::EmptyAwareList(QWidget* parent)
     hookRenderer(m_defaultRenderer.get());
     setRenderer(std::make_shared<Rows>(*this));
     setModel(&m_model);
+    // The application's list skin: rows laid out by ScrollToVerticalLayout, five rows at least.
+    ScrollToListSkin::apply(*this);
     setFrameShape(QFrame::NoFrame);
     connect(this, &List::rowTapped, this, [this](int row, const QString&) {
         tapRow(row, m_pressAt - visualRect(m_model.index(row)).topLeft());
@@ -199,12 +204,7 @@ QuarnItemRenderer* EmptyAwareList::rendererFor(const QVariant& item) const {
     return m_renderer ? m_renderer : m_defaultRenderer.get();
 }
 
-QPoint EmptyAwareList::scrollDeltaTo(int index) const {
-    const QRect r = visualRect(m_model.index(index));
-    if (!r.isValid())
-        return {};
-    return r.topLeft();
-}
+QPoint EmptyAwareList::scrollDeltaTo(int index) const { return ScrollToVerticalLayout::scrollDeltaTo(*this, index); }
 
 void EmptyAwareList::ensureIndexIsVisible(int index) {
     if (index < 0 || index >= m_model.rowCount())

@@ -7,6 +7,7 @@
 #include "app/skins/QuarnCheckBoxSkin.h"
 #include "app/skins/QuarnTextInputSkin.h"
 #include "app/skins/QuarnViewNavigatorApplicationSkin.h"
+#include "app/skins/ScrollerSkins.h"
 #include "app/skins/ToggleSkin.h"
 #include "app/skins/ViewMenuSkins.h"
 #include "app/skins/ViewNavigatorApplicationGradientSkin.h"
@@ -31,6 +32,8 @@ QStringList registerSkins() {
     skins.add<MenuCalloutSkin>(QStringLiteral("MenuCalloutSkin"));
     skins.add<QuarnViewMenuItemSkin>(QStringLiteral("QuarnViewMenuItemSkin"));
     skins.add<ViewMenuSkin>(QStringLiteral("ViewMenuSkin"));
+    // Scrollers show their bars for the first second, then fade them.
+    platform::ui::ScrollerSkin::setDefaultFactory([] { return std::make_unique<InitialFadeScrollerSkin>(); });
     static QStringList errors = platform::ui::StyleRegistry::instance().loadFile(QStringLiteral(":/styles/skins.css"));
     return errors;
 }

@@ -1,5 +1,6 @@
 #include "app/skins/ScrollerSkins.h"
 
+#include "app/comps/ScrollToVerticalLayout.h"
 #include "platform/ui/Draw.h"
 
 #include <QPainter>
@@ -47,9 +48,8 @@ bool InitialFadeScrollerSkin::animating(const ScrollState& s) const {
 }
 
 void ScrollToListSkin::apply(List& list) {
-    list.setScrollToTop(true);
+    ScrollToVerticalLayout::apply(list);
     list.setRequestedMinRowCount(MIN_ROWS);
-    list.setSpacing(0);
     if (!list.renderer())
         list.setRenderer(std::make_shared<TextItemRenderer>());
 }

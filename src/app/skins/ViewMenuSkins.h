@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QPointer>
+#include <QVariantAnimation>
+
+#include <functional>
+
 #include "app/skins/SkinMetrics.h"
 #include "platform/ui/ViewMenu.h"
 
@@ -27,11 +32,24 @@ public:
     void layout(const QSize& size) override;
     void paint(QPainter& painter) override;
     void stateChanged(const QString& from, const QString& to) override;
+    void playClose(std::function<void()> done) override;
+    void detached() override;
 
     const skins::ViewMenuMetrics& metrics() const { return m_metrics; }
+    // Opening and closing fade the menu in and out while it moves up from, or down to, the
+    // bottom edge of its window.
+    static constexpr int TRANSITION_MS = 200;
+    // The transition running now, if any (tests step through it).
+    QVariantAnimation* transition() const { return m_transition; }
 
 private:
+    void play(bool opening, std::function<void()> done);
+    bool showsOpen() const;
+
     skins::ViewMenuMetrics m_metrics;
+    QPointer<QVariantAnimation> m_transition;
+    bool m_closing = false;
+    int m_restY = 0; // the menu's y when open
 };
 
 } // namespace app

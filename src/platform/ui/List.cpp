@@ -32,6 +32,22 @@ void TextItemRenderer::paint(QPainter& p, const QRect& rect, const QModelIndex& 
                draw::elide(index.data(Qt::DisplayRole).toString(), m_font, text.width()));
 }
 
+namespace {
+ScrollerSkin::Factory& defaultScrollerSkinFactory() {
+    static ScrollerSkin::Factory factory;
+    return factory;
+}
+} // namespace
+
+void ScrollerSkin::setDefaultFactory(Factory factory) { defaultScrollerSkinFactory() = std::move(factory); }
+
+std::unique_ptr<ScrollerSkin> ScrollerSkin::makeDefault() {
+    if (const Factory& make = defaultScrollerSkinFactory())
+        if (auto skin = make())
+            return skin;
+    return std::make_unique<DefaultScrollerSkin>();
+}
+
 qreal DefaultScrollerSkin::opacityAt(qint64 ms) {
     if (ms < 0)
         return 0;
@@ -96,7 +112,7 @@ List::List(QWidget* parent) : QListView(parent), m_delegate(new ListDelegate(thi
     setMouseTracking(false);
     setAutoScroll(false);
     viewport()->setAttribute(Qt::WA_Hover, false);
-    m_scrollerSkin = std::make_unique<DefaultScrollerSkin>();
+    m_scrollerSkin = ScrollerSkin::makeDefault();
     QScroller* scroller = QScroller::scroller(viewport());
     QScrollerProperties props = scroller->scrollerProperties();
     props.setScrollMetric(QScrollerProperties::OvershootDragResistanceFactor, 0.3);

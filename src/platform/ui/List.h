@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <functional>
 #include <memory>
 
 class QScroller;
@@ -67,6 +68,11 @@ struct ScrollState {
 class ScrollerSkin {
 public:
     virtual ~ScrollerSkin() = default;
+    // The skin every new list and scroller starts with: the application binds its own (as a style
+    // sheet would bind a skin class); the kit's DefaultScrollerSkin otherwise.
+    using Factory = std::function<std::unique_ptr<ScrollerSkin>()>;
+    static void setDefaultFactory(Factory factory);
+    static std::unique_ptr<ScrollerSkin> makeDefault();
     virtual void paintBars(QPainter& p, const ScrollState& state) = 0;
     // While true the list repaints again shortly (for bars that fade).
     virtual bool animating(const ScrollState& state) const {

@@ -33,7 +33,7 @@ private:
     Scroller* m_owner;
 };
 
-Scroller::Scroller(QWidget* parent) : QScrollArea(parent), m_skin(std::make_unique<DefaultScrollerSkin>()) {
+Scroller::Scroller(QWidget* parent) : QScrollArea(parent), m_skin(ScrollerSkin::makeDefault()) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

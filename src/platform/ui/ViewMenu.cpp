@@ -1,5 +1,7 @@
 #include "platform/ui/ViewMenu.h"
 
+#include <QPointer>
+
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Draw.h"
 
@@ -86,7 +88,14 @@ void ViewMenu::close() {
         return;
     m_open = false;
     invalidateState();
-    hide();
+    auto hideNow = [self = QPointer<ViewMenu>(this)] {
+        if (self && !self->m_open)
+            self->hide();
+    };
+    if (auto* menuSkin = dynamic_cast<ViewMenuSkin*>(skin()))
+        menuSkin->playClose(hideNow);
+    else
+        hideNow();
     emit closed();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/ui/Button.h"
 
 #include <QList>
@@ -56,7 +58,12 @@ private:
     bool m_open = false;
 };
 
-class ViewMenuSkin : public SkinFor<ViewMenu> {};
+class ViewMenuSkin : public SkinFor<ViewMenu> {
+public:
+    // The menu has just taken a closed state: a skin with a closing transition plays it and then
+    // calls done, which hides the menu; by default the menu hides at once.
+    virtual void playClose(std::function<void()> done) { done(); }
+};
 class ViewMenuItemSkin : public SkinFor<ViewMenuItem> {};
 
 // The tile rule of a menu: entries in rows of `columns`, cells justified to the width, gaps

@@ -12,6 +12,8 @@
 #include "app/skins/RegisterSkins.h"
 #include "app/skins/ToggleSkin.h"
 #include "app/skins/ViewMenuSkins.h"
+#include <QDir>
+#include "app/globals/QuarnIcons.h"
 #include "app/skins/ViewNavigatorApplicationGradientSkin.h"
 #include "platform/ui/ActionBar.h"
 #include "platform/ui/ApplicationFrame.h"
@@ -415,9 +417,60 @@ private slots:
         QCOMPARE(entries[5]->geometry().top(), entries[0]->geometry().bottom() + 1 + 2);
         QCOMPARE(entries[4]->geometry().top(), entries[0]->geometry().top());
         menu.open(&window);
+        auto* skin = static_cast<app::ViewMenuSkin*>(menu.skin());
+        QVERIFY(skin->transition());
+        skin->transition()->setCurrentTime(app::ViewMenuSkin::TRANSITION_MS);
         menu.setEnabled(false);
         QCOMPARE(menu.state(), QStringLiteral("disabled"));
         QCOMPARE(menu.drawOpacity(), 1.0);
+    }
+
+    // Opening fades the menu in while it rises from the window's bottom edge; closing fades it
+    // out while it sinks, and only then hides it.
+    void optionsMenuOpensAndClosesWithTransitions() {
+        Density::Override at(240);
+        registerSkins();
+        QWidget window;
+        window.resize(480, 800);
+        window.setStyleSheet(QStringLiteral("background: #FFFFFF"));
+        window.setAutoFillBackground(true);
+        auto* menu = new ViewMenu(&window);
+        QList<ViewMenuItem*> entries;
+        for (int i = 0; i < 10; ++i) {
+            entries << new ViewMenuItem(QString::number(i));
+            entries.back()->setIcon(QPixmap::fromImage(app::QuarnIcons::instance().SPEECH));
+        }
+        menu->setItems(entries);
+        QVERIFY(menu->setSkin(std::make_unique<app::ViewMenuSkin>()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString dir = QDir::current().filePath(QStringLiteral("gallery/skins"));
+        QDir().mkpath(dir);
+
+        menu->open(&window);
+        auto* skin = static_cast<app::ViewMenuSkin*>(menu->skin());
+        const int rest = window.height() - menu->height();
+        QVERIFY(skin->transition());
+        skin->transition()->pause();
+        skin->transition()->setCurrentTime(app::ViewMenuSkin::TRANSITION_MS / 2);
+        QVERIFY(menu->drawOpacity() > 0 && menu->drawOpacity() < 1);
+        QVERIFY(menu->y() > rest && menu->y() < window.height());
+        window.grab().save(dir + "/menu_opening_240.png");
+        skin->transition()->setCurrentTime(app::ViewMenuSkin::TRANSITION_MS);
+        QCOMPARE(menu->drawOpacity(), 1.0);
+        QCOMPARE(menu->y(), rest);
+
+        menu->close();
+        QVERIFY(menu->isVisible());
+        QVERIFY(skin->transition());
+        skin->transition()->pause();
+        skin->transition()->setCurrentTime(app::ViewMenuSkin::TRANSITION_MS / 2);
+        QVERIFY(menu->drawOpacity() > 0 && menu->drawOpacity() < 1);
+        QVERIFY(menu->y() > rest);
+        window.grab().save(dir + "/menu_closing_240.png");
+        skin->transition()->setCurrentTime(app::ViewMenuSkin::TRANSITION_MS);
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(menu->drawOpacity(), 1.0);
     }
 
     void applicationBackground() {

@@ -5,6 +5,8 @@
 #include "app/comps/renderer/SetInFolderItemRenderer.h"
 #include "app/comps/renderer/SettingItemRenderer.h"
 #include "app/comps/renderer/UIFactory.h"
+#include "app/skins/RegisterSkins.h"
+#include "app/skins/ScrollerSkins.h"
 #include "app/views/browse/FolderItemRenderer.h"
 #include "app/events/QuizEvent.h"
 #include "app/events/StudyButtonClickedEvent.h"
@@ -438,6 +440,35 @@ private slots:
         SetInFolderItemRenderer lessons;
         list.setItemRendererFunction([&](const QVariant&) { return &lessons; });
         QCOMPARE(list.rendererFor(list.dataProvider().first()), &lessons);
+    }
+
+    // The application's lists take the list and scroller skins its skins bind: rows scrolled to
+    // the top, and scroll bars that show for the first second so that the learner sees the list
+    // scrolls.
+    void listsShowTheirScrollBarHintAtFirst() {
+        registerSkins();
+        EmptyAwareList list;
+        QVERIFY(dynamic_cast<InitialFadeScrollerSkin*>(list.scrollerSkin()));
+        SetInFolderItemRenderer rows;
+        list.setItemRenderer(&rows);
+        QVariantList items;
+        for (int i = 0; i < 30; ++i)
+            items << QVariant::fromValue(lesson(quint32(i + 1), 5, 1));
+        list.setDataProvider(items);
+        list.resize(320, 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto* bars = static_cast<InitialFadeScrollerSkin*>(list.scrollerSkin());
+        QVERIFY(bars->verticalScrollBar().holding());
+        const QImage shown = list.grab().toImage();
+        const QRectF thumb = InitialFadeScrollerSkin::thumbRect(list.scrollState());
+        QVERIFY(!thumb.isEmpty());
+        QVERIFY(shown.pixelColor(thumb.center().toPoint()) != QColor(Qt::white));
+        const QString dir = QDir::current().filePath(QStringLiteral("gallery/rows"));
+        QDir().mkpath(dir);
+        shown.save(dir + "/list_scrollbar_hint.png");
+        // The list measures at least five rows high.
+        QVERIFY(list.sizeHint().height() >= 5 * rows.measure(items.first(), 320).height());
     }
 
     void scrollingToAnItemStopsAtTheEnd() {
