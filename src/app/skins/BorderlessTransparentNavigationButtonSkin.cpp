@@ -56,8 +56,9 @@ QSize BorderlessTransparentNavigationButtonSkin::measure() const {
         h = qMax(h, icon.height());
     }
     const auto& m = m_metrics;
-    return QSize(qMax(m.defaultWidth, w + m.paddingLeft + m.paddingRight),
-                 qMax(m.defaultHeight, h + m.paddingTop + m.paddingBottom));
+    // The label and icon sit inside the border picture's edge and then the paddings.
+    return QSize(qMax(m.defaultWidth, w + 2 * m.border + m.paddingLeft + m.paddingRight),
+                 qMax(m.defaultHeight, h + 2 * m.border + m.paddingTop + m.paddingBottom));
 }
 
 void BorderlessTransparentNavigationButtonSkin::paint(QPainter& p) {
@@ -67,7 +68,8 @@ void BorderlessTransparentNavigationButtonSkin::paint(QPainter& p) {
     skins::SkinPictures::drawBorder(p, r, borderPicture(b->state(), BrandProperties::IOS_ACTIONBAR_BUTTON_STYLE()),
                              m_density);
     const auto& m = m_metrics;
-    QRectF content = r.adjusted(m.paddingLeft, m.paddingTop, -m.paddingRight, -m.paddingBottom);
+    QRectF content = r.adjusted(m.border + m.paddingLeft, m.border + m.paddingTop, -(m.border + m.paddingRight),
+                                -(m.border + m.paddingBottom));
     const QFontMetrics fm(s.font());
     const QString text = b->text();
     const qreal gap = text.isEmpty() || b->icon().isNull() ? 0 : s.scaled(QStringLiteral("gap"), 7);

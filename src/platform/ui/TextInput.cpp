@@ -2,15 +2,83 @@
 
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Draw.h"
+#include "platform/ui/List.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QElapsedTimer>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <cmath>
 
 namespace platform::ui {
+
+namespace {
+
+// The kit's scroll bar over a multi-line editor, in place of the desktop's bar with its arrows:
+// drawn by the scroller skin lists have, from the editor's line positions.
+class EditorBars final : public QWidget {
+public:
+    explicit EditorBars(QPlainTextEdit* area) : QWidget(area), m_area(area), m_skin(ScrollerSkin::makeDefault()) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->viewport()->installEventFilter(this);
+        QScrollBar* bar = area->verticalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            m_sinceScroll.restart();
+            update();
+        });
+        connect(bar, &QScrollBar::rangeChanged, this, qOverload<>(&QWidget::update));
+        m_sinceShown.start();
+        follow();
+    }
+
+    ScrollState state() const {
+        ScrollState s;
+        s.viewport = rect();
+        const QScrollBar* bar = m_area->verticalScrollBar();
+        const int lines = std::max(1, bar->pageStep());
+        const double perLine = double(height()) / lines;
+        s.contentHeight = int(std::lround(perLine * (bar->maximum() + lines)));
+        s.offset = int(std::lround(perLine * bar->value()));
+        s.msSinceScroll = m_sinceScroll.isValid() ? m_sinceScroll.elapsed() : -1;
+        s.msSinceShown = m_sinceShown.elapsed();
+        return s;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_area->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+            follow();
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const ScrollState s = state();
+        m_skin->paintBars(p, s);
+        if (m_skin->animating(s))
+            QTimer::singleShot(30, this, qOverload<>(&QWidget::update));
+    }
+
+private:
+    void follow() {
+        setGeometry(m_area->viewport()->geometry());
+        raise();
+    }
+
+    QPlainTextEdit* m_area;
+    std::unique_ptr<ScrollerSkin> m_skin;
+    QElapsedTimer m_sinceScroll;
+    QElapsedTimer m_sinceShown;
+};
+
+} // namespace
 
 TextInput::TextInput(Mode mode, QWidget* parent) : Component(parent), m_mode(mode) {
     setFocusPolicy(Qt::StrongFocus);
@@ -24,6 +92,7 @@ TextInput::TextInput(Mode mode, QWidget* parent) : Component(parent), m_mode(mod
     } else {
         m_area = new QPlainTextEdit(this);
         m_area->setFrameShape(QFrame::NoFrame);
+        new EditorBars(m_area);
         connect(m_area, &QPlainTextEdit::textChanged, this, [this] {
             if (!m_settingFromCode)
                 emit textEdited(m_area->toPlainText());
@@ -116,7 +185,12 @@ void TextInput::focusInEvent(QFocusEvent* event) {
 void DefaultTextInputSkin::attached() {
     host()->editor()->setFont(styles().font());
     QPalette pal = host()->editor()->palette();
-    pal.setColor(QPalette::Text, styles().color(QStringLiteral("color"), QColor(0x333333)));
+    const QColor text = styles().color(QStringLiteral("color"), QColor(0x333333));
+    pal.setColor(QPalette::Text, text);
+    // A disabled input dims its text as its frame.
+    QColor dimmed = text;
+    dimmed.setAlphaF(0.5);
+    pal.setColor(QPalette::Disabled, QPalette::Text, dimmed);
     host()->editor()->setPalette(pal);
 }
 

@@ -153,6 +153,7 @@ private slots:
         menuCallout();
         optionsMenu();
         icons();
+        registryIconsHaveTheirDensitysSize();
         writeSheet();
     }
 
@@ -421,6 +422,9 @@ private:
         QVERIFY(dynamic_cast<app::ViewMenuSkin*>(menu.skin()));
         QVERIFY(dynamic_cast<app::QuarnViewMenuItemSkin*>(entries[0]->skin()));
         menu.open(&window);
+        // Drawn open: at the end of its opening transition.
+        if (QVariantAnimation* opening = static_cast<app::ViewMenuSkin*>(menu.skin())->transition())
+            opening->setCurrentTime(app::ViewMenuSkin::TRANSITION_MS);
         const QImage image = render(&menu, QSize(int(320 * m_density / 160.0), menu.sizeHint().height()));
         checkPainted(QStringLiteral("options_menu"), image);
         save(QStringLiteral("options_menu"), image);
@@ -429,6 +433,17 @@ private:
         QVERIFY2(differ(pressed, image), "a pressed entry looks the same");
         save(QStringLiteral("options_menu_pressed"), pressed);
         QTest::mouseRelease(entries[1], Qt::LeftButton, {}, QPoint(3, 3));
+    }
+
+    // The registry the screens draw from is made for the density at hand: its icons are their dp
+    // size in this density's pixels (the learn button 46 dp, the microphone 22 dp).
+    void registryIconsHaveTheirDensitysSize() {
+        const auto& i = app::QuarnIcons::instance();
+        for (const auto& [icon, dp] : {std::pair{&i.LIST_BUTTON, 46}, std::pair{&i.SPEECH, 22}}) {
+            const int expected = int(std::lround(dp * m_density / 160.0));
+            QVERIFY2(std::abs(icon->height() - expected) <= 1,
+                     qPrintable(QStringLiteral("%1 px high at %2, %3 dp is %4 px").arg(icon->height()).arg(m_density).arg(dp).arg(expected)));
+        }
     }
 
     void icons() {

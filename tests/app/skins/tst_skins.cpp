@@ -256,6 +256,26 @@ private slots:
         QCOMPARE(button.sizeHint(), QSize(79, 64));
     }
 
+    // A label wider than the default: the border (2 at 480, 1 at 240) on each side, then the
+    // paddings, around it.
+    void navigationButtonLabelSitsInsideTheBorder_data() {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<int>("border");
+        QTest::addColumn<int>("paddings");
+        QTest::newRow("480") << 480 << 2 << 30;
+        QTest::newRow("240") << 240 << 1 << 16;
+    }
+    void navigationButtonLabelSitsInsideTheBorder() {
+        QFETCH(int, dpi);
+        QFETCH(int, border);
+        QFETCH(int, paddings);
+        Density::Override at(dpi);
+        Button button(QStringLiteral("A rather long label"));
+        QVERIFY(button.setSkin(std::make_unique<BorderlessTransparentNavigationButtonSkin>()));
+        const int label = QFontMetrics(button.styles().font()).horizontalAdvance(button.text());
+        QCOMPARE(button.sizeHint().width(), label + 2 * border + paddings);
+    }
+
     void pressedButtonFaceIsFlat() {
         Density::Override at(240);
         Button button;

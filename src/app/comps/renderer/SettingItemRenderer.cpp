@@ -107,9 +107,13 @@ void SettingItemRenderer::paintRow(QPainter& painter, const QRect& row, const QV
     if (SettingRowRules::isSection(setting)) {
         painter.fillRect(QRect(QPoint(), row.size()), styles().color(QStringLiteral("chromeColor"), QColor(0xE4E8EC)));
     } else {
+        // The framework row's own background: the press, selection or hover colour and the two
+        // separator lines, without the shared row's darkening of a pressed row.
         RowColors colors = rowColors();
         colors.down = styles().color(SettingRowRules::downColorStyle(setting), QColor(0xD6E6F5));
-        RendererUtil::draw(painter, state, colors, row.width(), row.height());
+        painter.fillRect(QRect(QPoint(), row.size()), RendererUtil::background(state, colors).fill);
+        painter.fillRect(QRect(0, 0, row.width(), 1), QColor(colors.topSeparator.rgb()));
+        painter.fillRect(QRect(0, row.height() - 1, row.width(), 1), QColor(colors.bottomSeparator.rgb()));
     }
     painter.restore();
 

@@ -343,6 +343,32 @@ private slots:
         QCOMPARE(screen.events, QStringList{"quizDataEvent:Settings"});
     }
 
+    // A pressed settings row shows its press colour as it is: no darkening over it.
+    void pressedSettingsRowShowsItsOwnColour_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("check box") << QString(SettingType::CHECKBOX) << "settingsColor";
+        QTest::newRow("disabled text") << QString(SettingType::DISABLEDTEXT) << "settingsDisabledColor";
+    }
+    void pressedSettingsRowShowsItsOwnColour() {
+        QFETCH(QString, type);
+        QFETCH(QString, colour);
+        SettingItemRenderer rows;
+        const QVariant item = QVariant::fromValue(Setting("a", "Play recordings", "When a flashcard shows", type, true));
+        RowState pressed;
+        pressed.down = true;
+        pressed.itemIndex = 1;
+        const QSize size(300, rows.measure(item, 300).height());
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        QPainter p(&picture);
+        rows.paint(p, QRect(QPoint(), size), item, pressed);
+        p.end();
+        const QColor expected = rows.styles().color(colour);
+        QVERIFY(expected.isValid());
+        QCOMPARE(picture.pixelColor(2, size.height() / 2), QColor(expected.rgb()));
+    }
+
     void settingsListFlipsAndReports() {
         Screen screen;
         auto* list = new EmptyAwareList(&screen);
