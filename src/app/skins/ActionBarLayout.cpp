@@ -1,23 +1,17 @@
 #include "app/skins/ActionBarLayout.h"
 
+#include "platform/ui/DeviceProfile.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace app {
 
 ActionBarLayout::Metrics ActionBarLayout::metricsFor(int density) {
-    switch (density) {
-    case 640:
-        return {172, 52};
-    case 480:
-        return {129, 39};
-    case 320:
-        return {86, 26};
-    case 240:
-        return {65, 20};
-    default:
-        return {43, 13};
-    }
+    static const std::pair<int, Metrics> rows[] = {
+        {640, {172, 52}}, {480, {129, 39}}, {320, {86, 26}}, {240, {65, 20}}, {0, {43, 13}}, // 0: any other
+    };
+    return platform::ui::metricRow(rows, density);
 }
 
 ActionBarLayout::Flags ActionBarLayout::flagsOfState(const QString& state) {

@@ -70,21 +70,16 @@ void BorderlessTransparentNavigationButtonSkin::paint(QPainter& p) {
     const auto& m = m_metrics;
     QRectF content = r.adjusted(m.border + m.paddingLeft, m.border + m.paddingTop, -(m.border + m.paddingRight),
                                 -(m.border + m.paddingBottom));
-    const QFontMetrics fm(s.font());
-    const QString text = b->text();
-    const qreal gap = text.isEmpty() || b->icon().isNull() ? 0 : s.scaled(QStringLiteral("gap"), 7);
     const QSizeF icon = b->icon().isNull() ? QSizeF(0, 0) : b->icon().deviceIndependentSize();
-    const qreal room = qMax<qreal>(0, content.width() - icon.width() - gap);
-    const QString shown = text.isEmpty() ? QString() : draw::elide(text, s.font(), int(std::floor(room)));
-    const qreal textWidth = shown.isEmpty() ? 0 : qMin<qreal>(fm.horizontalAdvance(shown), room);
-    const qreal x = content.center().x() - (icon.width() + gap + textWidth) / 2;
+    const draw::IconAndLabel at =
+        draw::centreIconAndLabel(content, icon, b->text(), s.font(), s.scaled(QStringLiteral("gap"), 7));
     if (!icon.isEmpty())
-        p.drawPixmap(QPointF(std::round(x), std::round(content.center().y() - icon.height() / 2)), b->icon());
-    if (shown.isEmpty())
+        p.drawPixmap(at.iconAt, b->icon());
+    if (at.shown.isEmpty())
         return;
     p.setFont(s.font());
-    const QRectF label(x + icon.width() + gap, content.top(), textWidth + 1, content.height());
-    draw::shadowedText(p, label, Qt::AlignLeft | Qt::AlignVCenter, shown, s.color(QStringLiteral("color"), Qt::white),
+    const QRectF label = at.label.adjusted(0, 0, 1, 0);
+    draw::shadowedText(p, label, Qt::AlignLeft | Qt::AlignVCenter, at.shown, s.color(QStringLiteral("color"), Qt::white),
                        s.color(QStringLiteral("textShadowColor")), s.number(QStringLiteral("textShadowAlpha")));
 }
 

@@ -40,18 +40,13 @@ QuarnButtonSkin::LabelPlace QuarnButtonSkin::placeLabel(const QSize& size) const
     const Button* b = host();
     const double pad = m_metrics.padding;
     QRectF content = QRectF(0, 0, size.width(), size.height()).adjusted(pad, pad, -pad, -pad);
-    LabelPlace place;
     const QSizeF icon = b->icon().isNull() ? QSizeF(0, 0) : b->icon().deviceIndependentSize();
-    const QFont font = styles().font();
-    const QFontMetrics fm(font);
-    const double gap = b->text().isEmpty() || icon.isEmpty() ? 0 : m_metrics.gap;
-    const double room = std::max(0.0, content.width() - icon.width() - gap);
-    place.shown = draw::elide(b->text(), font, int(room));
-    const double textWidth = std::min<double>(fm.horizontalAdvance(place.shown), room);
     // The label group (icon, gap, text) is centred, as "textAlign: center" asks.
-    const double x = content.center().x() - (icon.width() + gap + textWidth) / 2;
-    place.iconAt = QPointF(std::round(x), std::round(content.center().y() - icon.height() / 2));
-    place.rect = QRectF(x + icon.width() + gap, content.top(), textWidth, content.height());
+    const draw::IconAndLabel at = draw::centreIconAndLabel(content, icon, b->text(), styles().font(), m_metrics.gap);
+    LabelPlace place;
+    place.shown = at.shown;
+    place.iconAt = at.iconAt;
+    place.rect = at.label;
     return place;
 }
 

@@ -9,15 +9,6 @@ namespace app {
 
 using namespace platform::ui;
 
-QRectF InitialFadeScrollerSkin::thumbRect(const ScrollState& s) {
-    if (s.contentHeight <= s.viewport.height() || s.viewport.height() <= 0)
-        return {};
-    const qreal vh = s.viewport.height();
-    const qreal thumb = qMax<qreal>(20, vh * vh / s.contentHeight);
-    const qreal y = (vh - thumb) * s.offset / qMax(1, s.contentHeight - int(vh));
-    const qreal w = qMax<qreal>(3, vh / 160);
-    return QRectF(s.viewport.right() - w - 2, y, w, thumb);
-}
 
 void InitialFadeScrollerSkin::paintBars(QPainter& p, const ScrollState& s) {
     // What the scroller asks of its bar: full alpha while scrolling (which also ends the first
@@ -32,14 +23,8 @@ void InitialFadeScrollerSkin::paintBars(QPainter& p, const ScrollState& s) {
         else
             m_vertical.setAlpha(1 - t);
     }
-    const QRectF thumb = thumbRect(s);
-    if (!m_vertical.visible() || thumb.isEmpty() || m_vertical.alpha() <= 0)
-        return;
-    p.save();
-    p.setOpacity(m_vertical.alpha());
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(draw::roundRect(thumb, thumb.width()), QColor(0, 0, 0, 110));
-    p.restore();
+    if (m_vertical.visible())
+        paintThumb(p, thumbRect(s), m_vertical.alpha());
 }
 
 bool InitialFadeScrollerSkin::animating(const ScrollState& s) const {

@@ -17,8 +17,6 @@ public:
 
     const InitialFadeScrollBar& verticalScrollBar() const { return m_vertical; }
     const InitialFadeScrollBar& horizontalScrollBar() const { return m_horizontal; }
-    // The vertical bar's thumb for a state (empty when the content fits).
-    static QRectF thumbRect(const platform::ui::ScrollState& state);
 
 private:
     InitialFadeVScrollBar m_vertical;

@@ -1,22 +1,17 @@
 #include "app/skins/SkinMetrics.h"
 
+#include "platform/ui/DeviceProfile.h"
+
 #include <algorithm>
 
 namespace app::skins {
 
 NavigationButtonMetrics NavigationButtonMetrics::forDensity(int density) {
-    switch (density) {
-    case 640:
-        return {2, 10, 10, 20, 20, 106, 86};
-    case 480:
-        return {2, 8, 10, 15, 15, 79, 64};
-    case 320:
-        return {1, 5, 5, 10, 10, 53, 43};
-    case 240:
-        return {1, 5, 5, 8, 8, 40, 32};
-    default:
-        return {1, 3, 3, 5, 5, 26, 21};
-    }
+    static constexpr std::pair<int, NavigationButtonMetrics> rows[] = {
+        {640, {2, 10, 10, 20, 20, 106, 86}}, {480, {2, 8, 10, 15, 15, 79, 64}}, {320, {1, 5, 5, 10, 10, 53, 43}},
+        {240, {1, 5, 5, 8, 8, 40, 32}},      {0, {1, 3, 3, 5, 5, 26, 21}}, // any other (160, 120)
+    };
+    return platform::ui::metricRow(rows, density);
 }
 
 NavigationButtonMetrics NavigationButtonMetrics::menuForDensity(int density, int borderlessScale) {
@@ -46,16 +41,13 @@ QuarnButtonMetrics QuarnButtonMetrics::expandingForDensity(int density) {
 }
 
 ToggleMetrics ToggleMetrics::forDensity(int density) {
-    switch (density) {
-    case 480:
-        return {140, 84, 2, 2, -2, 20, 34, 480};
-    case 320:
-        return {94, 56, 2, 2, -2, 14, 22, 320};
-    case 240:
-        return {70, 42, 2, 1, -1, 10, 17, 240};
-    default:  // 160, and 120 and 640 with it
-        return {47, 28, 1, 1, -1, 7, 11, 160};
-    }
+    static constexpr std::pair<int, ToggleMetrics> rows[] = {
+        {480, {140, 84, 2, 2, -2, 20, 34, 480}},
+        {320, {94, 56, 2, 2, -2, 14, 22, 320}},
+        {240, {70, 42, 2, 1, -1, 10, 17, 240}},
+        {0, {47, 28, 1, 1, -1, 7, 11, 160}}, // 160, and 120 and 640 with it
+    };
+    return platform::ui::metricRow(rows, density);
 }
 
 QSizeF ToggleGeometry::minimumSize(const ToggleMetrics& m) {
@@ -88,16 +80,8 @@ ToggleGeometry ToggleGeometry::compute(const ToggleMetrics& m, const QSizeF& siz
 }
 
 int CheckBoxPictures::onPictureClass(int density) {
-    switch (density) {
-    case 640:
-    case 480:
-    case 320:
-    case 240:
-    case 160:
-        return density;
-    default:
-        return 120;
-    }
+    static constexpr std::pair<int, int> rows[] = {{640, 640}, {480, 480}, {320, 320}, {240, 240}, {160, 160}, {0, 120}};
+    return platform::ui::metricRow(rows, density);
 }
 
 bool CheckBoxPictures::showsOnPicture(const QString& state) {
@@ -162,15 +146,8 @@ bool MenuCalloutRules::isOpenState(const QString& state) {
 }
 
 int TextInputPictures::borderPictureClass(int density) {
-    switch (density) {
-    case 640:
-    case 480:
-    case 320:
-    case 240:
-        return density;
-    default:
-        return 160;
-    }
+    static constexpr std::pair<int, int> rows[] = {{640, 640}, {480, 480}, {320, 320}, {240, 240}, {0, 160}};
+    return platform::ui::metricRow(rows, density);
 }
 
 } // namespace app::skins

@@ -9,10 +9,7 @@ namespace app {
 int DPI::classify(double reportedDpi) { return platform::ui::Density::classOf(reportedDpi); }
 
 double DPI::diagonalInches(const Screen& screen) {
-    if (screen.reportedDpi <= 0)
-        return 0;
-    const double x = screen.resolution.width(), y = screen.resolution.height();
-    return std::sqrt(x * x + y * y) / screen.reportedDpi;
+    return platform::ui::diagonalInches(screen.resolution, screen.reportedDpi);
 }
 
 int DPI::densityClass(const Screen& screen) { return densityClass(classify(screen.reportedDpi), screen); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/DeviceProfile.h"
+
 #include <QSize>
 
 #include <array>
@@ -10,8 +12,8 @@ namespace app {
 // large screens so that tablets get bigger controls and pictures than phones of the same density.
 class DPI {
 public:
-    // The density classes, ascending (dots per inch).
-    static constexpr std::array<int, 6> CLASSES{120, 160, 240, 320, 480, 640};
+    // The density classes, ascending (dots per inch): the kit's list.
+    static constexpr const auto& CLASSES = platform::ui::kDensityClasses;
     // Screens with a diagonal of at least this many inches count as large.
     static constexpr double LARGE_SCREEN_INCHES = 7.05;
 

@@ -14,9 +14,41 @@ namespace app {
 
 SampleConverter::SampleConverter(const QAudioFormat& input, int outputRate)
     : m_format(input), m_frameBytes(std::max(1, input.bytesPerFrame())),
-      m_step(double(std::max(1, input.sampleRate())) / double(outputRate)) {}
+      m_step(double(std::max(1, input.sampleRate())) / double(outputRate)) {
+    if (m_step > 1.0) {
+        // Three biquads with the Q's of a 6th-order Butterworth low-pass, cut off a little below
+        // half the output rate.
+        const double fs = double(input.sampleRate());
+        const double w0 = 2 * M_PI * (0.42 * outputRate) / fs;
+        for (double q : {0.51763809, 0.70710678, 1.93185165}) {
+            const double alpha = std::sin(w0) / (2 * q);
+            const double c = std::cos(w0);
+            const double a0 = 1 + alpha;
+            Biquad b;
+            b.b0 = (1 - c) / 2 / a0;
+            b.b1 = (1 - c) / a0;
+            b.b2 = b.b0;
+            b.a1 = -2 * c / a0;
+            b.a2 = (1 - alpha) / a0;
+            m_filter.push_back(b);
+        }
+    }
+}
+
+float SampleConverter::lowPass(float value) {
+    double x = value;
+    for (Biquad& b : m_filter) {
+        const double y = b.b0 * x + b.z1;
+        b.z1 = b.b1 * x - b.a1 * y + b.z2;
+        b.z2 = b.b2 * x - b.a2 * y;
+        x = y;
+    }
+    return float(x);
+}
 
 void SampleConverter::reset() {
+    for (Biquad& b : m_filter)
+        b.z1 = b.z2 = 0;
     m_partial.clear();
     m_position = 0;
     m_previous = 0;
@@ -69,9 +101,13 @@ void SampleConverter::convert(const char* data, qsizetype size, std::vector<floa
         // y[0] is the last sample of the previous block (when there is one), then this block.
         const int offset = m_havePrevious ? 1 : 0;
         const qsizetype length = frames + offset;
-        auto y = [&](qsizetype i) {
-            return i < offset ? m_previous : frameValue(data + (i - offset) * m_frameBytes);
-        };
+        // Each input sample is read (and filtered) once.
+        m_block.resize(size_t(frames));
+        for (qsizetype k = 0; k < frames; ++k) {
+            const float value = frameValue(data + k * m_frameBytes);
+            m_block[size_t(k)] = m_filter.empty() ? value : lowPass(value);
+        }
+        auto y = [&](qsizetype i) { return i < offset ? m_previous : m_block[size_t(i - offset)]; };
         if (m_step == 1.0) {
             for (qsizetype i = qsizetype(m_position); i < length; ++i)
                 out.push_back(y(i));

@@ -14,7 +14,9 @@ class QIODevice;
 namespace app {
 
 // Turns blocks of raw capture data in any format the device offers into mono 32-bit float samples
-// at the speech rate. Frames split across blocks and the resampling phase carry over.
+// at the speech rate. A faster device rate is low-passed below the speech rate's half (a 6th-order
+// Butterworth filter) before it is resampled, so that nothing above it folds back as noise. Frames
+// split across blocks, the filter's state and the resampling phase carry over.
 class SampleConverter {
 public:
     explicit SampleConverter(const QAudioFormat& input, int outputRate);
@@ -24,6 +26,14 @@ public:
 
 private:
     float frameValue(const char* frame) const;
+    float lowPass(float value);
+
+    struct Biquad {
+        double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+        double z1 = 0, z2 = 0; // transposed direct form II
+    };
+    std::vector<Biquad> m_filter; // empty: no filtering (the device runs at the speech rate or below)
+    std::vector<float> m_block;
 
     QAudioFormat m_format;
     int m_frameBytes;

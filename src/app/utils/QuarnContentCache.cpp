@@ -344,6 +344,7 @@ void QuarnContentCache::startLoad(const PictureLoadPtr& load) {
     if (!raw->m_deadline) {
         raw->m_deadline = new QTimer(raw);
         raw->m_deadline->setSingleShot(true);
+        raw->m_deadline->setTimerType(Qt::PreciseTimer); // a coarse one may end a load a second early
         connect(raw->m_deadline, &QTimer::timeout, raw,
                 [raw, ms = m_timeoutMs] { raw->fail(QStringLiteral("no picture within %1 ms").arg(ms)); });
     }

@@ -1,6 +1,7 @@
 #include "app/utils/SizeUtil.h"
 
 #include "app/utils/DPI.h"
+#include "client/event/DownloadEvents.h"
 #include "platform/ui/DeviceProfile.h"
 
 #include <QPainter>
@@ -14,8 +15,8 @@ namespace app {
 
 namespace {
 
-// The picture sizes the service offers, ascending.
-constexpr int OFFERED_SIZES[] = {32, 45, 64, 90, 128, 180, 256, 360, 512, 720};
+// The picture sizes the service offers, ascending: the client's one list of them.
+constexpr const auto& OFFERED_SIZES = client::LoadImageEvent::SIZES;
 
 // Rounding errors of a factor must not add a pixel row: 22 dp at 320 is 44 pixels, not 45.
 int ceilPixels(double value) { return static_cast<int>(std::ceil(value - 1e-6)); }

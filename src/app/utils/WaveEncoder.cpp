@@ -1,9 +1,7 @@
 #include "app/utils/WaveEncoder.h"
 
-#include <QSysInfo>
 #include <QtEndian>
 
-#include <cmath>
 #include <cstring>
 
 namespace app {
@@ -27,21 +25,6 @@ char* putTag(char* at, const char (&tag)[5]) {
 
 } // namespace
 
-qint16 WaveEncoder::toPcm16(double first, double second, bool pair, double volume) {
-    const double scale = 32767.0 * volume;
-    double value = first * scale;
-    if (pair)
-        value = (value + second * scale) / 2.0;
-    value = std::trunc(value);
-    if (!(value == value)) // NaN from a broken device: silence
-        return 0;
-    if (value > 32767.0)
-        return 32767;
-    if (value < -32768.0)
-        return -32768;
-    return static_cast<qint16>(value);
-}
-
 const QByteArray& WaveEncoder::encode(std::span<const float> samples, quint16 channels, quint16 bits,
                                       quint32 rate) {
     const qsizetype count = qsizetype(samples.size());
@@ -63,26 +46,13 @@ const QByteArray& WaveEncoder::encode(std::span<const float> samples, quint16 ch
     at = putTag(at, "data");
     at = putU32(at, dataSize);
 
+    // Little-endian bytes on every host, written byte-wise: no store through a cast pointer.
     const float* in = samples.data();
-    const double scale = 32767.0 * m_volume;
     const qsizetype pairs = count / 2;
-    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        // The hot loop of a dictation: straight into the buffer, with the same arithmetic as
-        // toPcm16 (saturating, NaN as silence).
-        qint16* out = reinterpret_cast<qint16*>(at);
-        for (qsizetype k = 0; k < pairs; ++k) {
-            double value = (double(in[2 * k]) * scale + double(in[2 * k + 1]) * scale) * 0.5;
-            value = value > 32767.0 ? 32767.0 : value;
-            value = value >= -32768.0 ? value : (value != value ? 0.0 : -32768.0);
-            out[k] = qint16(int(value));
-        }
-        at += 2 * pairs;
-    } else {
-        for (qsizetype k = 0; k < pairs; ++k)
-            at = putU16(at, quint16(toPcm16(in[2 * k], in[2 * k + 1], true, m_volume)));
-    }
+    for (qsizetype k = 0; k < pairs; ++k, at += 2)
+        qToLittleEndian(toPcm16(in[2 * k], in[2 * k + 1], true, m_volume), at);
     if (count % 2)
-        putU16(at, quint16(toPcm16(in[count - 1], 0.0, false, m_volume)));
+        qToLittleEndian(toPcm16(in[count - 1], 0.0, false, m_volume), at);
     return m_output;
 }
 

@@ -26,8 +26,21 @@ public:
                              quint32 rate = 44100);
 
     // One output value: the mean of the scaled pair (or the lone last sample), truncated toward
-    // zero. Values beyond the 16-bit range saturate instead of wrapping round into a loud click.
-    static qint16 toPcm16(double first, double second, bool pair, double volume);
+    // zero. Values beyond the 16-bit range saturate instead of wrapping round into a loud click;
+    // NaN (a broken device) is silence. The one conversion of every sample.
+    static qint16 toPcm16(double first, double second, bool pair, double volume) {
+        const double scale = 32767.0 * volume;
+        double value = first * scale;
+        if (pair)
+            value = (value + second * scale) / 2.0;
+        if (!(value == value))
+            return 0;
+        if (value >= 32767.0)
+            return 32767;
+        if (value <= -32768.0)
+            return -32768;
+        return static_cast<qint16>(value); // truncates toward zero
+    }
 
 private:
     double m_volume;

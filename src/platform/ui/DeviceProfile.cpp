@@ -79,11 +79,13 @@ QStringList DeviceProfile::names() {
 
 DeviceProfile DeviceProfile::defaultProfile() { return fromNamed(kNamed[0]); }
 
-double DeviceProfile::diagonalInches() const {
-    const double w = resolution.width();
-    const double h = resolution.height();
-    return std::sqrt(w * w + h * h) / dpi;
+double diagonalInches(QSize resolution, double dpi) {
+    if (dpi <= 0)
+        return 0;
+    return std::hypot(double(resolution.width()), double(resolution.height())) / dpi;
 }
+
+double DeviceProfile::diagonalInches() const { return platform::ui::diagonalInches(resolution, dpi); }
 
 const DeviceProfile& DeviceProfile::current() { return currentProfile(); }
 

@@ -55,6 +55,9 @@ void applyProfileToWindow(QWidget* window, const DeviceProfile& profile = Device
 // The density classes, ascending.
 inline constexpr int kDensityClasses[] = {120, 160, 240, 320, 480, 640};
 
+// The diagonal of a screen of this many pixels at this many dots per inch; 0 without a density.
+double diagonalInches(QSize resolution, double dpi);
+
 // The application density class: what the application's density hook answers, or, without a
 // hook, the class of the profile's reported DPI. Skins pick their metric rows by it.
 class Density {

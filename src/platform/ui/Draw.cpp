@@ -177,4 +177,17 @@ QColor offsetChannels(const QColor& c, int delta) {
                   qBound(0, c.blue() + delta, 255), c.alpha());
 }
 
+IconAndLabel centreIconAndLabel(const QRectF& content, QSizeF icon, const QString& text, const QFont& font, qreal gap) {
+    IconAndLabel out;
+    if (text.isEmpty() || icon.isEmpty())
+        gap = 0;
+    const qreal room = std::max<qreal>(0, content.width() - icon.width() - gap);
+    out.shown = text.isEmpty() ? QString() : elide(text, font, int(std::floor(room)));
+    const qreal textWidth = out.shown.isEmpty() ? 0 : std::min<qreal>(QFontMetricsF(font).horizontalAdvance(out.shown), room);
+    const qreal x = content.center().x() - (icon.width() + gap + textWidth) / 2;
+    out.iconAt = QPointF(std::round(x), std::round(content.center().y() - icon.height() / 2));
+    out.label = QRectF(x + icon.width() + gap, content.top(), textWidth, content.height());
+    return out;
+}
+
 } // namespace platform::ui::draw

@@ -87,6 +87,15 @@ void shadowedText(QPainter& p, const QRectF& rect, int flags, const QString& tex
 // The text cut to fit the width with a trailing ellipsis; the text itself when it fits.
 QString elide(const QString& text, const QFont& font, int width);
 
+// An icon and a label side by side, centred as one group in a content box: the label cut to the
+// room the icon and the gap leave. The one placing of the button skins.
+struct IconAndLabel {
+    QPointF iconAt;   // the icon's top left (whole pixels)
+    QRectF label;     // where the shown text goes, as high as the box
+    QString shown;    // the label as it fits
+};
+IconAndLabel centreIconAndLabel(const QRectF& content, QSizeF icon, const QString& text, const QFont& font, qreal gap);
+
 // Moves each channel of c p per cent of the way towards white (p > 0) or black (p < 0).
 QColor shade(const QColor& c, qreal percent);
 // Adds delta to each of red, green and blue, kept within 0..255.

@@ -58,19 +58,28 @@ qreal DefaultScrollerSkin::opacityAt(qint64 ms) {
 
 bool DefaultScrollerSkin::animating(const ScrollState& s) const { return s.msSinceScroll >= 0 && s.msSinceScroll < 800; }
 
-void DefaultScrollerSkin::paintBars(QPainter& p, const ScrollState& s) {
-    const qreal opacity = opacityAt(s.msSinceScroll);
-    if (opacity <= 0 || s.contentHeight <= s.viewport.height())
-        return;
+QRectF ScrollerSkin::thumbRect(const ScrollState& s) {
+    if (s.contentHeight <= s.viewport.height() || s.viewport.height() <= 0)
+        return {};
     const qreal vh = s.viewport.height();
     const qreal thumb = qMax<qreal>(20, vh * vh / s.contentHeight);
     const qreal y = (vh - thumb) * s.offset / qMax(1, s.contentHeight - int(vh));
     const qreal w = qMax<qreal>(3, vh / 160);
+    return QRectF(s.viewport.right() - w - 2, y, w, thumb);
+}
+
+void ScrollerSkin::paintThumb(QPainter& p, const QRectF& thumb, qreal opacity) {
+    if (thumb.isEmpty() || opacity <= 0)
+        return;
     p.save();
     p.setOpacity(opacity);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(draw::roundRect(QRectF(s.viewport.right() - w - 2, y, w, thumb), w), QColor(0, 0, 0, 110));
+    p.fillPath(draw::roundRect(thumb, thumb.width()), QColor(0, 0, 0, 110));
     p.restore();
+}
+
+void DefaultScrollerSkin::paintBars(QPainter& p, const ScrollState& s) {
+    paintThumb(p, thumbRect(s), opacityAt(s.msSinceScroll));
 }
 
 class ListDelegate : public QStyledItemDelegate {

@@ -4,6 +4,7 @@
 #include <QListView>
 #include <QPersistentModelIndex>
 #include <QPixmap>
+#include <QRectF>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -73,6 +74,10 @@ public:
     using Factory = std::function<std::unique_ptr<ScrollerSkin>()>;
     static void setDefaultFactory(Factory factory);
     static std::unique_ptr<ScrollerSkin> makeDefault();
+    // The vertical bar's thumb for a state, and the fill it is drawn in; empty when the content
+    // fits. The one geometry of the kit's and the application's bars.
+    static QRectF thumbRect(const ScrollState& state);
+    static void paintThumb(QPainter& p, const QRectF& thumb, qreal opacity);
     virtual void paintBars(QPainter& p, const ScrollState& state) = 0;
     // While true the list repaints again shortly (for bars that fade).
     virtual bool animating(const ScrollState& state) const {

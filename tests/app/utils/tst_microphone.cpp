@@ -68,8 +68,6 @@ private slots:
             << format(16000, 1, QAudioFormat::Int32) << QByteArray("\x00\x00\x00\x40", 4) << std::vector<float>{0.5f};
         QTest::newRow("8 kHz is interpolated up")
             << format(8000, 1, QAudioFormat::Float) << floats({0.f, 1.f, 0.f}) << std::vector<float>{0.f, 0.5f, 1.f, 0.5f, 0.f};
-        QTest::newRow("48 kHz takes every third")
-            << format(48000, 1, QAudioFormat::Float) << floats({0.1f, 9, 9, 0.2f, 9, 9, 0.3f}) << std::vector<float>{0.1f, 0.2f, 0.3f};
     }
     void conversion() {
         QFETCH(QAudioFormat, input);
@@ -87,6 +85,48 @@ private slots:
         for (qsizetype i = 0; i < bytes.size(); ++i)
             converter.convert(bytes.constData() + i, 1, pieces);
         QVERIFY2(near(pieces, out), qPrintable(show(pieces)));
+    }
+
+    // A 48 kHz device: low-passed below 8 kHz, then every third sample. Speech frequencies pass,
+    // a 12 kHz tone (which plain decimation would fold onto 4 kHz at full strength) is stopped,
+    // and blocks of any size give the same samples.
+    void fasterDeviceIsLowPassedBeforeDecimating_data() {
+        QTest::addColumn<double>("hertz");
+        QTest::addColumn<double>("lowest");
+        QTest::addColumn<double>("highest");
+        QTest::newRow("steady level") << 0.0 << 0.99 << 1.01;
+        QTest::newRow("1 kHz passes") << 1000.0 << 0.9 << 1.1;
+        QTest::newRow("3 kHz passes") << 3000.0 << 0.9 << 1.1;
+        QTest::newRow("12 kHz is stopped") << 12000.0 << 0.0 << 0.05;
+        QTest::newRow("20 kHz is stopped") << 20000.0 << 0.0 << 0.02;
+    }
+    void fasterDeviceIsLowPassedBeforeDecimating() {
+        QFETCH(double, hertz);
+        QFETCH(double, lowest);
+        QFETCH(double, highest);
+        std::vector<float> in(48000);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = hertz == 0 ? 0.5f : float(0.5 * std::sin(2 * M_PI * hertz * double(i) / 48000.0));
+        const QByteArray bytes = floats(in);
+        SampleConverter converter(format(48000, 1, QAudioFormat::Float), 16000);
+        std::vector<float> out;
+        converter.convert(bytes.constData(), bytes.size(), out);
+        QCOMPARE(out.size(), size_t(16000));
+        // The level after the filter has settled (the first 10 ms left out), against the input's.
+        auto rms = [](const std::vector<float>& v, size_t from) {
+            double sum = 0;
+            for (size_t i = from; i < v.size(); ++i)
+                sum += double(v[i]) * v[i];
+            return std::sqrt(sum / double(v.size() - from));
+        };
+        const double ratio = rms(out, 160) / rms(in, 480);
+        QVERIFY2(ratio >= lowest && ratio <= highest, qPrintable(QString::number(ratio)));
+
+        converter.reset();
+        std::vector<float> pieces;
+        for (qsizetype at = 0; at < bytes.size(); at += 1003)
+            converter.convert(bytes.constData() + at, std::min<qsizetype>(1003, bytes.size() - at), pieces);
+        QVERIFY(near(pieces, out));
     }
 
     void resamplingKeepsTheDuration() {

@@ -74,6 +74,14 @@ private slots:
         QCOMPARE(file, hex("52 49 46 46 28 00 00 00 57 41 56 45") + kMonoHeaderMiddle + hex("04 00 00 00 FF 3F FF 1F"));
     }
 
+    // The data are little-endian 16-bit values whatever the host's byte order: -16383 is 01 C0.
+    void negativeSamplesByHand() {
+        WaveEncoder encoder;
+        const std::vector<float> in{-0.5f, -0.5f, -1.0f};
+        const QByteArray file = encoder.encode(in, 1, 16, 8000);
+        QCOMPARE(file.mid(WaveEncoder::HEADER_SIZE), hex("01 C0 01 80"));
+    }
+
     void sampleConversion_data() {
         QTest::addColumn<std::vector<float>>("in");
         QTest::addColumn<double>("volume");

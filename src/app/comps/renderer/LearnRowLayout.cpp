@@ -1,17 +1,14 @@
 #include "app/comps/renderer/LearnRowLayout.h"
 
+#include "platform/ui/DeviceProfile.h"
+
 #include <cmath>
 
 namespace app {
 
 int LearnRowLayout::layoutPaddingRightFor(int densityClass) {
-    switch (densityClass) {
-    case 640: return 20;
-    case 480: return 15;
-    case 320: return 10;
-    case 240: return 8;
-    default: return 5;
-    }
+    static constexpr std::pair<int, int> rows[] = {{640, 20}, {480, 15}, {320, 10}, {240, 8}, {0, 5}}; // 0: any other
+    return platform::ui::metricRow(rows, densityClass);
 }
 
 LearnRowLayout::Output LearnRowLayout::compute(const Input& in) {

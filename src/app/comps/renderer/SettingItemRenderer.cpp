@@ -2,6 +2,7 @@
 
 #include "app/comps/renderer/RowRules.h"
 #include "app/globals/QuarnIcons.h"
+#include "app/skins/SkinMetrics.h"
 #include "platform/ui/DeviceProfile.h"
 
 #include <QFontMetricsF>
@@ -25,8 +26,8 @@ Setting settingOrNone(const QVariant& item) {
 } // namespace
 
 QImage SettingItemRenderer::checkPicture(bool checked, int densityClass) {
-    static const QList<int> classes{640, 480, 320, 240, 160};
-    const int d = classes.contains(densityClass) ? densityClass : 120;
+    // The check box skin's pictures, by its rule of classes.
+    const int d = skins::CheckBoxPictures::onPictureClass(densityClass);
     const Picture picture = QuarnIcons::picture(QStringLiteral("checkbox_%1_%2.svg").arg(checked ? "on" : "off").arg(d));
     if (picture.isNull())
         return {};
