@@ -210,14 +210,17 @@ private slots:
         // known, so each counts among the folder's done flashcards).
         storage.free();
         FlashcardResponseManager::processBatchAnswerCommand(true); // offline still: stored only
-        QVERIFY(bytesOf(queueFile) != queueBefore);
+        const platform::NamedValueStore values(QuarnSettings::unmanagedStoreName(kUser));
+        const auto storedNow = values.value(FlashcardResponseManager::FLASHCARD_ANSWERS_KEY);
+        QVERIFY(storedNow.ok());
+        QCOMPARE(storedNow->toList().size(), 5);
         context.networkMonitor().setAvailable(true);
         FlashcardResponseManager::processBatchAnswerCommand(true);
         QTRY_VERIFY_WITH_TIMEOUT(FlashcardResponseManager::queue().isEmpty(), 20000);
         const client::Folder after = folder(due.id);
         QCOMPARE(after.doneToday, due.doneToday + 5);
         // And the stored queue says so.
-        const auto stored = platform::NamedValueStore(QuarnSettings::unmanagedStoreName(kUser)).value(FlashcardResponseManager::FLASHCARD_ANSWERS_KEY);
+        const auto stored = values.value(FlashcardResponseManager::FLASHCARD_ANSWERS_KEY);
         QVERIFY(stored.ok());
         QVERIFY(stored->toList().isEmpty());
         platform::ui::Toast::clearAll();
