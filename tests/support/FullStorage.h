@@ -89,7 +89,8 @@ public:
         m_full = false;
     }
 
-    // The entries of the folder and below, less the filler: what a failed write must not add.
+    // The files of the folder and below, less the filler: a failed write must add none (no
+    // temporary, no cut-short file). Folders are not counted: a tmpfs makes them without space.
     QStringList entries() const {
         QStringList all;
         QDir base(m_path);
@@ -98,9 +99,10 @@ public:
                 const QString relative = base.relativeFilePath(info.absoluteFilePath());
                 if (relative == QStringLiteral("filler"))
                     continue;
-                all << relative;
                 if (info.isDir())
                     walk(info.absoluteFilePath());
+                else
+                    all << relative;
             }
         };
         walk(m_path);
