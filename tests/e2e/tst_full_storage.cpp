@@ -69,7 +69,7 @@ QByteArray bytesOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The toasts with the storage message, the one on screen and those waiting.
+// Whether the toast on the window now is the storage message.
 bool storageToastShows() {
     const auto* toast = platform::ui::Toast::current();
     return toast && toast->text() == Locale::getString(QStringLiteral("storage_unwritable"));
