@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QSaveFile>
+#include <QThread>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -89,6 +91,13 @@ Result<> writeFileAtomic(const QString& path, const std::function<bool(QIODevice
 void setWriteFailureHandler(WriteFailureHandler handler) { failureHandler() = std::move(handler); }
 
 void reportWriteFailure(const QString& path, const QString& reason) {
+    // Pictures are stored from decoder threads; the handler (which tells the learner) is heard on
+    // the event thread only.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(app, [path, reason] { reportWriteFailure(path, reason); }, Qt::QueuedConnection);
+        return;
+    }
     if (failureHandler())
         failureHandler()(path, reason);
 }
