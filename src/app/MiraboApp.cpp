@@ -38,6 +38,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Style.h"
+#include "platform/ui/popups/PopupStack.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -143,6 +144,7 @@ MiraboApp::MiraboApp(Options options, QWidget* parent)
         this);
     m_keys = new MiraboAppKeys(
         MiraboAppKeys::Hooks{
+            [this] { return platform::ui::PopupStack::back(window()); },
             [this] { return m_menu && m_menu->isOpen(); },
             [this] {
                 if (m_menu)

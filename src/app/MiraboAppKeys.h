@@ -7,14 +7,16 @@
 
 namespace app {
 
-// The hardware keys: BACK (with the double press that ends the application on the first
-// screen) and SEARCH.
+// The hardware keys: BACK (the top-most pop-up first; then the menu, the double press that ends
+// the application on the first screen, or the screen behind) and SEARCH.
 class MiraboAppKeys : public QObject {
     Q_OBJECT
 public:
     static constexpr int EXIT_WINDOW_MS = 1000;
 
     struct Hooks {
+        // BACK to the top-most pop-up, as its cancel; false when none shows.
+        std::function<bool()> backToPopup;
         std::function<bool()> menuOpen;
         std::function<void()> closeMenu;
         std::function<int()> screenCount;
@@ -38,7 +40,7 @@ public:
     const QTimer& exitTimer() const { return m_exitTimer; }
 
 signals:
-    // What a BACK came to: "menu", "pop", "again_to_exit" or "exit".
+    // What a BACK came to: "popup", "menu", "pop", "again_to_exit" or "exit".
     void backHandled(const QString& what);
 
 private:

@@ -37,6 +37,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
 #include "support/StandInService.h"
+#include "support/ScreenInput.h"
 
 #include <QCommandLineParser>
 #include <QLineEdit>
@@ -122,21 +123,13 @@ void tapFolderName(MiraboAppTour& tour) {
     const QList<client::Folder> folders = learn->shownFolders();
     for (int row = 0; row < folders.size(); ++row)
         if (folders[row].type == client::Folder::TYPE_TUTORIAL)
-            learn->list().tapRow(row, QPoint(20, 10));
+            testsupport::clickRow(&learn->list(), row, QPoint(20, 10));
 }
 
-void tap(QWidget* control) {
-    const QPoint at = control->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, control->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
-    QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
-    QCoreApplication::sendEvent(control, &press);
-    QCoreApplication::sendEvent(control, &release);
-}
+void tap(QWidget* control) { testsupport::click(control); }
 
 // A learner's tap on a row of a list.
-void clickRow(EmptyAwareList& list, int row) {
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(row, 0)).center());
-}
+void clickRow(EmptyAwareList& list, int row) { testsupport::clickRow(&list, row); }
 
 void type(QuarnTextInput* input, const QString& text) {
     input->lineEdit()->setFocus();

@@ -19,6 +19,7 @@
 #include "support/LogRecorder.h"
 #include "support/RecordingMiraboApi.h"
 #include "support/ShellFixture.h"
+#include "support/ScreenInput.h"
 
 #include <QtTest>
 
@@ -331,7 +332,7 @@ private slots:
         QVERIFY(settled(app));
         QTRY_COMPARE(stackOf(app), (QStringList{QuarnViews::HOME, QuarnViews::SEARCH}));
         QTRY_VERIFY(!app.navigator().isChanging());
-        QTest::mousePress(app.navigator().activeView(), Qt::BackButton);
+        testsupport::press(app.navigator().activeView(), QPoint(10, 10), Qt::BackButton);
         QTRY_COMPARE(stackOf(app), QStringList{QuarnViews::HOME});
         QCOMPARE(f.native->toasts.size(), 2);
     }

@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewNavigator.h"
 #include "support/ShellFixture.h"
+#include "support/ScreenInput.h"
 
 #include <QtTest>
 
@@ -111,16 +112,14 @@ struct LearnHarness : platform::EventDispatcher {
     void click(QWidget* widget) {
         QVERIFY(widget);
         QVERIFY2(widget->isVisible() && widget->isEnabled(), qPrintable(widget->objectName()));
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        testsupport::click(widget, widget->rect().center());
         settle();
     }
     // A tap on the flashcard face, in the band where taps count.
     void tapFace() {
         app::QuizViewBase* screen = quiz();
         const QPoint at(screen->width() / 2, (screen->minTapY() + screen->maxTapY()) / 2);
-        QWidget* target = screen->childAt(at);
-        QVERIFY(target);
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(screen, at));
+        testsupport::click(screen, at);
         settle();
     }
     // The controls' button with that label.

@@ -10,6 +10,7 @@
 #include "app/views/learn/controls/QuestionComp.h"
 #include "app/views/learn/controls/TextInputQuizControls.h"
 #include "app/comps/EmptyAwareList.h"
+#include "support/ScreenInput.h"
 
 #include <QLineEdit>
 
@@ -29,7 +30,7 @@ void tapRow(LearnHarness& h, int row) {
     QWidget* viewport = list->viewport();
     const QRect r = list->visualRect(list->model()->index(row, 0));
     QVERIFY2(r.isValid() && viewport->rect().contains(r.center()), "the row is in view");
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, r.center());
+    testsupport::click(viewport, r.center());
     h.settle();
 }
 

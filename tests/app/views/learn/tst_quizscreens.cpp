@@ -18,6 +18,7 @@
 #include "app/utils/ContextUtils.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewMenu.h"
+#include "support/ScreenInput.h"
 
 #include <QLabel>
 
@@ -217,7 +218,7 @@ void TestQuizScreens::tapsTurnTheFaceOnlyInTheBand() {
     QVERIFY(!screen->quizControls()->answered());
     QVERIFY(h.button(QuizControls::LABEL_SHOW())); // "show answer" is back
     // A tap above the band (the header row) turns nothing.
-    QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(screen->width() / 2, screen->minTapY() - 2));
+    testsupport::click(screen, QPoint(screen->width() / 2, screen->minTapY() - 2));
     h.settle();
     QVERIFY(!screen->quizComp()->answered());
     h.tapFace();
