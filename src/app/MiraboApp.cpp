@@ -144,7 +144,6 @@ MiraboApp::MiraboApp(Options options, QWidget* parent)
         this);
     m_keys = new MiraboAppKeys(
         MiraboAppKeys::Hooks{
-            [this] { return platform::ui::PopupStack::back(window()); },
             [this] { return m_menu && m_menu->isOpen(); },
             [this] {
                 if (m_menu)
@@ -158,7 +157,8 @@ MiraboApp::MiraboApp(Options options, QWidget* parent)
                     QuarnContext::instance().api().logOut();
             },
             [] { QCoreApplication::exit(0); },
-            [this] { navigateTo(QuarnViews::SEARCH, {}, NavigatorAction::PUSH); }},
+            [this] { navigateTo(QuarnViews::SEARCH, {}, NavigatorAction::PUSH); },
+            [this] { return platform::ui::PopupStack::back(window()); }},
         this);
 
     m_deadline.setSingleShot(true);

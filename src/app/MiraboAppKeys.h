@@ -15,8 +15,6 @@ public:
     static constexpr int EXIT_WINDOW_MS = 1000;
 
     struct Hooks {
-        // BACK to the top-most pop-up, as its cancel; false when none shows.
-        std::function<bool()> backToPopup;
         std::function<bool()> menuOpen;
         std::function<void()> closeMenu;
         std::function<int()> screenCount;
@@ -27,6 +25,8 @@ public:
         std::function<void()> giveTokenBack;
         std::function<void()> exit;
         std::function<void()> search;
+        // BACK to the top-most pop-up, as its cancel; false when none shows.
+        std::function<bool()> backToPopup;
     };
 
     explicit MiraboAppKeys(Hooks hooks, QObject* parent = nullptr);
