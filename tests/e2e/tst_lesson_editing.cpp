@@ -10,6 +10,7 @@
 #include "app/globals/QuarnSettings.h"
 #include "app/comps/EmptyAwareList.h"
 #include "app/comps/FormInputs.h"
+#include "app/comps/speech/MicCalloutView.h"
 #include "app/comps/speech/QuarnSpeech.h"
 #include "app/comps/speech/SpeechButton.h"
 #include "app/comps/speech/SpeechFakes.h"
@@ -400,7 +401,10 @@ private slots:
         QVERIFY(recorder && recorder->popup());
         sound->finish();
         mic->feed(speech);
-        recorder->popup()->tap();
+        // The learner taps the round pop-up where it shows to end the recording.
+        auto* popupView = qobject_cast<MicCalloutView*>(recorder->popup()->view());
+        QVERIFY(popupView);
+        testsupport::click(popupView, popupView->popupRect().center());
         auto* list = waitFor<ListSetView>();
         QVERIFY2(list, qPrintable(m_native->longToasts.join('\n')));
         QTRY_VERIFY_WITH_TIMEOUT(list->setWithDetails().has_value(), kWait);
