@@ -505,7 +505,9 @@ private slots:
                 return QStringLiteral("the cached lesson is not listed offline");
             return {};
         };
-        offlineLessons.next = [](MiraboAppTour& t) { topAs<BrowseSetsShortView>(t)->list().tapRow(0, QPoint(20, 10)); };
+        offlineLessons.next = [](MiraboAppTour& t) {
+            testsupport::clickRow(&topAs<BrowseSetsShortView>(t)->list(), 0, QPoint(20, 10));
+        };
         add(tour, journey, offlineLessons);
 
         // A tutorial lesson opens in browsing; the learner picks self evaluation from the menu.

@@ -293,7 +293,7 @@ private slots:
 
         // A flashcard opened from its row and its answer changed; the list shows the service's state.
         const QVariant third = rows->dataProvider().at(2);
-        rows->tapRow(2, QPoint(20, 10));
+        testsupport::clickRow(rows, 2, QPoint(20, 10));
         cards = waitFor<AddQuizView>();
         QVERIFY(cards && cards->isEditMode());
         shot("flashcard_form_edit");
