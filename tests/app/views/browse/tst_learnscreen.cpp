@@ -285,6 +285,11 @@ private slots:
         QCOMPARE(h.calls(), std::size_t(1));
         testsupport::click(view, QPoint(200, 400));
         QCOMPARE(h.calls(), std::size_t(2));
+        // Online the title is no link: a tap on it is a tap on the screen.
+        QVERIFY(!view->viewTitle().isLink());
+        testsupport::click(&view->viewTitle());
+        QCOMPARE(h.calls(), std::size_t(3));
+        QVERIFY(h.native->infos.isEmpty());
     }
 
     void offlineTapsWithoutCachedContent_data() {
