@@ -36,6 +36,7 @@
 #include "platform/store/NamedValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
+#include "platform/ui/ViewMenu.h"
 #include "support/StandInService.h"
 #include "support/ScreenInput.h"
 
@@ -523,7 +524,10 @@ private slots:
         };
         browsing.next = [&journey](MiraboAppTour& t) {
             journey.given.clear();
-            topAs<QuizViewBase>(t)->menuItemTapped(QuizViewBase::MENU_FIRST_MODE + 1);
+            // The options menu from its button, then the browsing mode in it.
+            auto* quiz = topAs<QuizViewBase>(t);
+            testsupport::click(quiz->menuButton());
+            testsupport::click(quiz->optionsMenu()->items().at(QuizViewBase::MENU_FIRST_MODE + 1));
         };
         add(tour, journey, browsing);
 

@@ -25,6 +25,7 @@
 #include "client/event/RemoteEvent.h"
 #include "platform/events/UncaughtError.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ViewMenu.h"
 #include "platform/ui/popups/PopupStack.h"
 #include "platform/ui/popups/ProgressDialog.h"
 #include "support/LogRecorder.h"
@@ -362,6 +363,7 @@ private slots:
         QTest::newRow("fallback pop-up list") << "fallback" << "escape";
         QTest::newRow("photo picker") << "photos" << "mouse";
         QTest::newRow("microphone") << "microphone" << "escape";
+        QTest::newRow("options menu of the learning screens") << "options" << "escape";
     }
     void backClosesTheTopPopUpOnly() {
         QFETCH(QString, popup);
@@ -395,6 +397,7 @@ private slots:
         std::unique_ptr<QuarnSpeech> speech;
         QStringList speechEvents;
         std::vector<platform::ListenerHandle> speechHandles;
+        platform::ui::ViewMenu options;
 
         if (popup == "alert") {
             native->createNativeAlertDialog({Locale::getString("ok"), Locale::getString("skip")}, "title", "message");
@@ -423,6 +426,9 @@ private slots:
             connect(&picker, &MediaSource::picked, this, [&pickerAnswers](const QString& file) { pickerAnswers << file; });
             connect(&picker, &MediaSource::canceled, this, [&pickerAnswers] { pickerAnswers << "canceled"; });
             picker.open(&app);
+        } else if (popup == "options") {
+            options.setItems({new platform::ui::ViewMenuItem("one"), new platform::ui::ViewMenuItem("two")});
+            options.open(&app);
         } else if (popup == "microphone") {
             f.context->setConfig(QVariantMap{{"actionSpeechToText", true}});
             Microphone::setShared(mic);
@@ -468,6 +474,8 @@ private slots:
             QCOMPARE(progressCanceled, 1);
         if (popup == "fallback")
             QVERIFY(!fallback->callout()->isOpen());
+        if (popup == "options")
+            QVERIFY(!options.isOpen());
         if (popup == "photos") {
             QCOMPARE(pickerAnswers, QStringList{"canceled"});
             QVERIFY(picker.popup()->isHidden());

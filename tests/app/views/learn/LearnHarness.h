@@ -12,6 +12,7 @@
 #include "app/views/learn/RoundSummaryView.h"
 #include "app/views/learn/controls/QuizControls.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ViewMenu.h"
 #include "platform/ui/ViewNavigator.h"
 #include "support/ShellFixture.h"
 #include "support/ScreenInput.h"
@@ -114,6 +115,12 @@ struct LearnHarness : platform::EventDispatcher {
         QVERIFY2(widget->isVisible() && widget->isEnabled(), qPrintable(widget->objectName()));
         testsupport::click(widget, widget->rect().center());
         settle();
+    }
+    // The options menu opened with its button, then its item at that position tapped.
+    void chooseFromMenu(int index) {
+        click(quiz()->menuButton());
+        QVERIFY(quiz()->optionsMenu()->isOpen());
+        click(quiz()->optionsMenu()->items().at(index));
     }
     // A tap on the flashcard face, in the band where taps count.
     void tapFace() {

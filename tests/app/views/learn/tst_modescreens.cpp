@@ -148,7 +148,7 @@ void TestModeScreens::multipleChoiceKeepsPortraitWhileActive() {
     LearnHarness h;
     h.start(QuarnViews::QUIZ_CHOOSE, lesson(6));
     QVERIFY(ChooseQuizView::portraitLocked());
-    h.quiz()->menuItemTapped(QuizViewBase::MENU_FIRST_MODE + 1);
+    h.chooseFromMenu(QuizViewBase::MENU_FIRST_MODE + 1);
     h.settle();
     QCOMPARE(h.activeClass(), QuarnViews::QUIZ_TRUE_FALSE);
     QVERIFY(!ChooseQuizView::portraitLocked());
