@@ -190,8 +190,10 @@ private slots:
         h.send();
         QCOMPARE(h.api.last().arguments.first().toString(), QStringLiteral("do"));
         // An empty search does nothing.
+        line(*view).clear();
         const std::size_t before = h.calls();
-        view->search(QString());
+        testsupport::click(&view->searchButton());
+        QTest::keyClick(&line(*view), Qt::Key_Return);
         QCOMPARE(h.calls(), before);
     }
 
