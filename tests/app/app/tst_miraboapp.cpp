@@ -451,8 +451,10 @@ private slots:
             testsupport::key(&app, Qt::Key_Escape);
         else if (key == "alt-left")
             testsupport::key(&app, Qt::Key_Left, Qt::AltModifier);
-        else
+        else {
             testsupport::press(&app, QPoint(240, 400), Qt::BackButton);
+            testsupport::release(&app, QPoint(240, 400), Qt::BackButton);
+        }
         QCoreApplication::processEvents();
 
         // Only the pop-up went; nothing behind it saw the key.
@@ -545,7 +547,8 @@ private slots:
         MiraboApp app(quick());
         app.start();
         QVERIFY(settled(app));
-        f.context->logIn(client::Credentials("ala", "pw"));
+        // A password no log line or temporary path can hold by chance.
+        f.context->logIn(client::Credentials("ala", "Zq7-never-logged"));
         testsupport::LogRecorder log;
         platform::reportUncaughtError(std::make_exception_ptr(std::runtime_error("boom")));
         QCOMPARE(f.native->toasts, QStringList{Locale::getString("application_error")});
@@ -556,7 +559,7 @@ private slots:
         QCOMPARE(report->type(), QStringLiteral("application"));
         QVERIFY(report->text().startsWith("Application exception: Error: boom\n\nUser: ala\nOS: "));
         QVERIFY(report->text().contains("\ncpu architecture: "));
-        QVERIFY(!report->text().contains("pw"));
+        QVERIFY(!report->text().contains("Zq7-never-logged"));
         // Offline it is logged and not reported.
         f.context->networkMonitor().setAvailable(false);
         platform::reportUncaughtError(std::make_exception_ptr(std::runtime_error("again")));
