@@ -28,6 +28,8 @@
 #include "support/StandInService.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -80,15 +82,17 @@ struct Run {
     platform::ServiceOwner services;
     std::unique_ptr<MiraboApp> window;
 
-    Run(const StandInService& service, const QString& dataDir, std::optional<client::Credentials> signIn = {}) {
+    Run(const StandInService& service, const QString& dataDir, std::optional<client::Credentials> signIn = {})
+        : Run(service.baseUrl(), service.caFile(), dataDir, std::move(signIn)) {}
+    Run(const QString& baseUrl, const QString& caFile, const QString& dataDir,
+        std::optional<client::Credentials> signIn = {}) {
         QCommandLineParser parser;
         Configuration::addOptions(parser);
-        parser.process(QStringList{"answers", "--endpoint", service.baseUrl(), "--site", service.baseUrl(),
-                                   "--data-dir", dataDir});
+        parser.process(QStringList{"answers", "--endpoint", baseUrl, "--site", baseUrl, "--data-dir", dataDir});
         QString problem;
         if (!Configuration::applyOptions(parser, &problem))
             qFatal("%s", qPrintable(problem));
-        client::addCaCertificatesFromFile(service.caFile());
+        client::addCaCertificatesFromFile(caFile);
         client::setSiteBaseUrl(Configuration::current().siteUrl);
         DPI::install();
         registerSkins();
@@ -215,6 +219,8 @@ class TestAnswersReachTheService : public QObject {
     // What the learner has given so far, over the tests in their order.
     QStringList m_given;
     QSet<quint32> m_known;
+    // The service was stopped by a test that did not get to start it again.
+    bool m_away = false;
 
     void expectStored() {
         QStringList stored = storedPayloads(m_service, m_user);
@@ -255,11 +261,69 @@ class TestAnswersReachTheService : public QObject {
         return QuarnContext::instance().config().value(QStringLiteral("actionSpeechToText")).toBool();
     }
 
+    // The run under a clock a day ahead: the service is its parent's, on the true clock.
+    static bool isClockAheadRun() { return qEnvironmentVariableIsSet(kClockAheadRun); }
+    static inline const char* const kClockAheadRun = "ANSWERS_E2E_CLOCK_AHEAD_RUN";
+
 private slots:
     void initTestCase() {
+        if (isClockAheadRun())
+            return;
         if (!StandInService::isAvailable())
             QSKIP("the stand-in service is not built");
         QVERIFY(m_service.start(m_user, kPassword));
+    }
+
+    void cleanup() {
+        if (m_away)
+            m_away = !m_service.restart();
+    }
+
+    // A device whose clock runs a day ahead: the whole client, this test's own process run again
+    // under libfaketime, gives its answers in the window; the service keeps every one, and the
+    // Learn screen counts them for today.
+    void answersWithTheClockADayAhead() {
+        if (isClockAheadRun()) {
+            QTemporaryDir data;
+            QStringList given;
+            QSet<quint32> known;
+            Run run(qEnvironmentVariable("ANSWERS_E2E_ENDPOINT"), qEnvironmentVariable("ANSWERS_E2E_CA"), data.path(),
+                    client::Credentials(m_user, kPassword));
+            QVERIFY2(QTest::qWaitFor([&] { return run.ownLessons().has_value(); }, kWait), qPrintable(run.state()));
+            QVERIFY(run.learnOwnLessons());
+            for (int i = 0; i < 2; ++i)
+                QVERIFY(answerKnown(run, given, known));
+            backToLearn(run, known);
+            return;
+        }
+        const QString faketime = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+        if (!QFileInfo::exists(faketime))
+            QSKIP("libfaketime is not installed");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kClockAheadRun), QStringLiteral("1"));
+        env.insert(QStringLiteral("ANSWERS_E2E_ENDPOINT"), m_service.baseUrl());
+        env.insert(QStringLiteral("ANSWERS_E2E_CA"), m_service.caFile());
+        env.insert(QStringLiteral("LD_PRELOAD"), faketime);
+        env.insert(QStringLiteral("FAKETIME"), QStringLiteral("+1d"));
+        // Timers and waits keep the true pace.
+        env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("answersWithTheClockADayAhead")});
+        QVERIFY(child.waitForFinished(120000));
+        const QString output = QString::fromUtf8(child.readAll());
+        QVERIFY2(child.exitCode() == 0, qPrintable(output));
+        QVERIFY2(output.contains("PASS   : TestAnswersReachTheService::answersWithTheClockADayAhead()"), qPrintable(output));
+        // Both answers kept, under the learner, with the moments the device gave them.
+        const QStringList stored = storedPayloads(m_service, m_user);
+        QCOMPARE(stored.size(), 2);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (const QString& payload : stored) {
+            QVERIFY2(payload.section(u'_', 1).toLongLong() > now + 80000, qPrintable(payload));
+            m_given << payload;
+            m_known << payload.section(u'_', 0, 0).toUInt();
+        }
     }
 
     // Answers given online, the service gone, the window closed, the client started again offline,
@@ -269,6 +333,7 @@ private slots:
         QTemporaryDir data;
         QStringList& given = m_given;
         QSet<quint32>& known = m_known;
+        const qsizetype before = given.size();
         {
             Run run(m_service, data.path(), client::Credentials(user, kPassword));
             QVERIFY2(QTest::qWaitFor([&] { return run.ownLessons().has_value(); }, kWait), qPrintable(run.state()));
@@ -278,25 +343,27 @@ private slots:
             for (int i = 0; i < 2; ++i)
                 QVERIFY(answerKnown(run, given, known));
             m_service.stop();
+            m_away = true;
             QVERIFY2(online(false), "the client does not see the service go");
             QVERIFY(answerKnown(run, given, known));
             run.close();
         }
-        // Nothing reached the service: it was away since the first answer.
-        QVERIFY(storedPayloads(m_service, user).isEmpty());
+        // None of these reached the service: it was away since the first of them.
+        QCOMPARE(storedPayloads(m_service, user).size(), before);
         {
             Run run(m_service, data.path());
             QVERIFY2(online(false), "the service is away");
             QVERIFY2(QTest::qWaitFor([&] { return run.ownLessons().has_value(); }, kWait),
                      "offline, the stored user's Learn screen does not show");
             QCOMPARE(QuarnContext::instance().name(), user);
-            QCOMPARE(FlashcardResponseManager::queue().size(), given.size());
+            QCOMPARE(FlashcardResponseManager::queue().size(), given.size() - before);
             // The configuration kept from the last run is the learner's own.
             QVERIFY(signedInConfiguration());
             QVERIFY(run.learnOwnLessons());
             for (int i = 0; i < 2; ++i)
                 QVERIFY(answerKnown(run, given, known));
             QVERIFY(m_service.restart());
+            m_away = false;
             QVERIFY2(online(true), "the client does not see the service come back");
             backToLearn(run, known);
             expectStored();
@@ -315,7 +382,7 @@ private slots:
             Run run(m_service, data.path(), client::Credentials(user, kPassword));
             QVERIFY2(QTest::qWaitFor([&] { return run.ownLessons().has_value(); }, kWait), qPrintable(run.state()));
             QVERIFY(run.learnOwnLessons());
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < 2; ++i)
                 QVERIFY(answerKnown(run, given, known));
             // Closed at once: the batch that closing sends gets no reply in this run.
             run.close();
@@ -327,8 +394,7 @@ private slots:
             QCOMPARE(QuarnContext::instance().name(), user);
             QVERIFY2(signedInConfiguration(), "the start got the guest's configuration");
             QVERIFY(run.learnOwnLessons());
-            for (int i = 0; i < 2; ++i)
-                QVERIFY(answerKnown(run, given, known));
+            QVERIFY(answerKnown(run, given, known));
             backToLearn(run, known);
             expectStored();
         }
