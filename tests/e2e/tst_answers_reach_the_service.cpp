@@ -7,7 +7,13 @@
 #include "app/MiraboApp.h"
 #include "app/comps/EmptyAwareList.h"
 #include "app/comps/QuarnViewNavigator.h"
+#include "app/comps/FormInputs.h"
 #include "app/comps/renderer/LearnItemRenderer.h"
+#include "app/comps/speech/MicCallout.h"
+#include "app/comps/speech/QuarnSpeech.h"
+#include "app/comps/speech/SpeechButton.h"
+#include "app/comps/speech/SpeechFakes.h"
+#include "app/globals/QuarnSettings.h"
 #include "app/globals/Configuration.h"
 #include "app/globals/FlashcardResponseManager.h"
 #include "app/globals/QuarnContext.h"
@@ -18,6 +24,8 @@
 #include "app/views/QuarnViews.h"
 #include "app/views/RegisterViews.h"
 #include "app/views/browse/BrowseFoldersView.h"
+#include "app/views/edit/AddSetView.h"
+#include "app/views/edit/ListSetView.h"
 #include "app/views/learn/QuizViewBase.h"
 #include "app/views/learn/controls/QuizControls.h"
 #include "client/api/NetworkAccess.h"
@@ -28,6 +36,8 @@
 #include "support/StandInService.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
@@ -37,7 +47,10 @@
 #include <sqlite3.h>
 
 using namespace app;
+using testsupport::FeedMicrophone;
+using testsupport::ManualSignalSound;
 using testsupport::StandInService;
+using testsupport::speechSamplesFromWave;
 
 namespace {
 
@@ -72,6 +85,30 @@ QStringList storedPayloads(const StandInService& service, const QString& user) {
     sqlite3_bind_text(query, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     while (sqlite3_step(query) == SQLITE_ROW)
         out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return out;
+}
+
+// The flashcards the service keeps in the learner's lessons of that name: "question=answer".
+QStringList storedFlashcards(const StandInService& service, const QString& lesson) {
+    QStringList out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(service.databaseFile().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {};
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT f.q_text, f.a_text FROM flashcards f JOIN sets s ON s.id = f.set_id "
+                       "WHERE s.name = ? AND s.deleted = 0 ORDER BY f.position",
+                       -1, &query, nullptr);
+    const QByteArray name = lesson.toUtf8();
+    sqlite3_bind_text(query, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(query) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))) + u'=' +
+                   QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 1)));
     sqlite3_finalize(query);
     sqlite3_close(db);
     return out;
@@ -398,6 +435,70 @@ private slots:
             backToLearn(run, known);
             expectStored();
         }
+    }
+
+    // At a start with a stored user the new-lesson form offers dictation (the learner's own
+    // configuration); three words said into it become three flashcards at the service.
+    void dictatingThreeWordsGivesThreeFlashcards() {
+#ifndef STANDIN_CONTENT_DIR
+        QSKIP("no demo content");
+#else
+        QDir recordings(QStringLiteral(STANDIN_CONTENT_DIR) + "/recordings");
+        const QStringList files = recordings.entryList({"*.wav"}, QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 3);
+        // Three words with a pause after each, as a learner says them.
+        std::vector<float> speech;
+        for (int i = 0; i < 3; ++i) {
+            const std::vector<float> word = speechSamplesFromWave(recordings.filePath(files[i]));
+            speech.insert(speech.end(), word.begin(), word.end());
+            speech.insert(speech.end(), 8000, 0.f);
+        }
+        auto mic = std::make_shared<FeedMicrophone>();
+        auto sound = std::make_shared<ManualSignalSound>();
+        Microphone::setShared(mic);
+        SignalSound::setShared(sound);
+        const auto devices = qScopeGuard([] {
+            Microphone::setShared(nullptr);
+            SignalSound::setShared(nullptr);
+        });
+
+        QTemporaryDir data;
+        { Run first(m_service, data.path(), client::Credentials(m_user, kPassword));
+          QVERIFY2(QTest::qWaitFor([&] { return first.ownLessons().has_value(); }, kWait), qPrintable(first.state())); }
+        Run run(m_service, data.path());
+        QVERIFY2(QTest::qWaitFor([&] { return run.ownLessons().has_value(); }, kWait), qPrintable(run.state()));
+        QVERIFY2(signedInConfiguration(), "the start got the guest's configuration");
+        // The help about dictation was read before.
+        QuarnSettings::setUnmanagedValue(AddSetView::CREATE_SPEECH, true);
+        QVERIFY(run.window->addButton->isVisible());
+        press(run.window->addButton);
+        QVERIFY2(QTest::qWaitFor([&] { return run.top<AddSetView>() != nullptr; }, kWait), qPrintable(run.state()));
+        AddSetView* form = run.top<AddSetView>();
+        QVERIFY2(QTest::qWaitFor([&] { return form->speechButton()->isVisible(); }, kWait), "no dictation offered");
+        press(form->setName()->textInput()->lineEdit());
+        for (const char c : QByteArrayLiteral("Dyktando"))
+            QTest::keyClick(run.window->windowHandle(), c);
+        QCOMPARE(form->setName()->textInput()->lineEdit()->text(), QStringLiteral("Dyktando"));
+        press(form->speechButton());
+        QuarnSpeech* recorder = form->speechButton()->adapter().ownRecorder();
+        QVERIFY(recorder);
+        QVERIFY(QTest::qWaitFor([&] { return recorder->popup() && recorder->popup()->view(); }, kWait));
+        sound->finish();
+        mic->feed(speech);
+        // A tap on the pop-up ends the recording.
+        QWidget* popup = recorder->popup()->view();
+        QVERIFY(QTest::qWaitFor([&] { return popup->isVisible(); }, kWait));
+        press(popup);
+        QVERIFY2(QTest::qWaitFor([&] { return run.top<ListSetView>() && run.top<ListSetView>()->setWithDetails(); },
+                                 kWait),
+                 qPrintable(run.state()));
+        QCOMPARE(run.top<ListSetView>()->setWithDetails()->flashcards.size(), 3);
+        const QStringList stored = storedFlashcards(m_service, QStringLiteral("Dyktando"));
+        QCOMPARE(stored.size(), 3);
+        // Each word said is one of the dictionary's: each has its translation.
+        for (const QString& card : stored)
+            QVERIFY2(!card.endsWith(QStringLiteral("=?")), qPrintable(stored.join(u',')));
+#endif
     }
 };
 
