@@ -463,8 +463,12 @@ private slots:
         });
 
         QTemporaryDir data;
-        { Run first(m_service, data.path(), client::Credentials(m_user, kPassword));
-          QVERIFY2(QTest::qWaitFor([&] { return first.ownLessons().has_value(); }, kWait), qPrintable(first.state())); }
+        {
+            Run first(m_service, data.path(), client::Credentials(m_user, kPassword));
+            QVERIFY2(QTest::qWaitFor([&] { return first.ownLessons().has_value(); }, kWait), qPrintable(first.state()));
+            // The stored sign-in reaches the secret store from the event loop; this run is short.
+            QVERIFY(QTest::qWaitFor([] { return !QuarnContext::instance().credentialsFile().pending(); }, kWait));
+        }
         Run run(m_service, data.path());
         QVERIFY2(QTest::qWaitFor([&] { return run.ownLessons().has_value(); }, kWait), qPrintable(run.state()));
         QVERIFY2(signedInConfiguration(), "the start got the guest's configuration");
