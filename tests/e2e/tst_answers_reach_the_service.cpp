@@ -196,6 +196,17 @@ struct Run {
         return false;
     }
 
+    // The window's picture, saved under the build folder.
+    void shot(const QString& name) const {
+        static int count = 0;
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/answers");
+        QDir().mkpath(dir);
+        // The run under the clock a day ahead keeps its own pictures.
+        const QString run = qEnvironmentVariableIsSet("ANSWERS_E2E_CLOCK_AHEAD_RUN") ? QStringLiteral("clock_") : QString();
+        window->grab().save(
+            QStringLiteral("%1/%2%3_%4.png").arg(dir, run).arg(++count, 2, 10, QChar(u'0')).arg(name));
+    }
+
     // What the window shows, for a failure's message.
     QString state() const {
         auto* view = window->navigator().length() > 0 ? window->navigator().activeView() : nullptr;
@@ -241,6 +252,7 @@ bool answerKnown(Run& run, QStringList& payloads, QSet<quint32>& flashcards) {
     if (!QTest::qWaitFor([&] { return FlashcardResponseManager::queue().size() == queued + 1; }, kWait))
         return false;
     payloads << FlashcardResponseManager::queue().last().payload();
+    run.shot(QStringLiteral("answered"));
     flashcards << id;
     // The next flashcard is up before the next press.
     return QTest::qWaitFor([&] { return run.quiz() && run.quiz()->session()->currentRoundIndex() != round; }, kWait);
@@ -292,6 +304,7 @@ class TestAnswersReachTheService : public QObject {
                  qPrintable(QStringLiteral("the own lessons read %1 done of %2 known")
                                 .arg(run.ownLessons() ? int(run.ownLessons()->doneToday) : -1)
                                 .arg(known.size())));
+        run.shot(QStringLiteral("learn_with_the_answers"));
     }
 
     static bool signedInConfiguration() {
@@ -479,6 +492,7 @@ private slots:
         QVERIFY2(QTest::qWaitFor([&] { return run.top<AddSetView>() != nullptr; }, kWait), qPrintable(run.state()));
         AddSetView* form = run.top<AddSetView>();
         QVERIFY2(QTest::qWaitFor([&] { return form->speechButton()->isVisible(); }, kWait), "no dictation offered");
+        run.shot(QStringLiteral("new_lesson_with_dictation"));
         press(form->setName()->textInput()->lineEdit());
         for (const char c : QByteArrayLiteral("Dyktando"))
             QTest::keyClick(run.window->windowHandle(), c);
@@ -497,6 +511,10 @@ private slots:
                                  kWait),
                  qPrintable(run.state()));
         QCOMPARE(run.top<ListSetView>()->setWithDetails()->flashcards.size(), 3);
+        // The lesson's screen lists them.
+        QVERIFY(QTest::qWaitFor([&] { return run.top<ListSetView>()->itemsGroup()->dataProvider().size() == 3; }, kWait));
+        QTest::qWait(200);
+        run.shot(QStringLiteral("dictated_lesson"));
         const QStringList stored = storedFlashcards(m_service, QStringLiteral("Dyktando"));
         QCOMPARE(stored.size(), 3);
         // Each word said is one of the dictionary's: each has its translation.
