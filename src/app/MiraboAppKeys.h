@@ -25,6 +25,8 @@ public:
         std::function<void()> giveTokenBack;
         std::function<void()> exit;
         std::function<void()> search;
+        // A screen with a BACK rule of its own (the offline screen) takes the key: true when it did.
+        std::function<bool()> screenBack;
     };
 
     explicit MiraboAppKeys(Hooks hooks, QObject* parent = nullptr);
@@ -38,7 +40,7 @@ public:
     const QTimer& exitTimer() const { return m_exitTimer; }
 
 signals:
-    // What a BACK came to: "menu", "pop", "again_to_exit" or "exit".
+    // What a BACK came to: "menu", "screen", "pop", "again_to_exit" or "exit".
     void backHandled(const QString& what);
 
 private:

@@ -5,7 +5,7 @@
 #include "FolderListing.h"
 
 #include "app/MiraboApp.h"
-#include "app/MiraboAppTour.h"
+#include "tour/MiraboAppTour.h"
 #include "app/MiraboApplication.h"
 #include "app/globals/Configuration.h"
 #include "app/globals/QuarnContext.h"
@@ -56,6 +56,8 @@ bool hasArgument(int argc, char** argv, const char* name) {
 QString siteProblem(const QString& site) {
     if (site.isEmpty())
         return {};
+    if (const QString problem = Configuration::addressProblem(QStringLiteral("site address"), site); !problem.isEmpty())
+        return problem;
     const QUrl url(site, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))

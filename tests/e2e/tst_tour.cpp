@@ -177,6 +177,15 @@ private slots:
         QTest::newRow("site without a host") << QStringList{"--site", "https://"} << "site address";
         QTest::newRow("unknown device") << QStringList{"--device", "toaster"} << "Unknown device";
         QTest::newRow("unknown language") << QStringList{"--lang", "de"} << "Unknown language";
+        QTest::newRow("endpoint port out of range") << QStringList{"--endpoint", "https://127.0.0.1:99999"}
+                                                    << "has the port \"99999\"";
+        QTest::newRow("endpoint with a query") << QStringList{"--endpoint", "https://127.0.0.1:8443/?a=1"}
+                                               << "holds a query or a fragment";
+        QTest::newRow("endpoint with a fragment") << QStringList{"--endpoint", "https://127.0.0.1:8443/#top"}
+                                                  << "holds a query or a fragment";
+        QTest::newRow("site with a query") << QStringList{"--site", "https://127.0.0.1:8443/?a=1"}
+                                           << "holds a query or a fragment";
+        QTest::newRow("site port out of range") << QStringList{"--site", "https://127.0.0.1:0"} << "has the port \"0\"";
     }
     void refusedOptions() {
         QFETCH(QStringList, args);

@@ -1,6 +1,6 @@
 // The tour's steps for the learning screens: a session of the first folder with flashcards due
 // today, shown in each mode that this build has, then answered through to the round summary.
-#include "app/MiraboAppTour.h"
+#include "tour/MiraboAppTour.h"
 
 #include "app/MiraboApp.h"
 #include "app/comps/QuarnViewNavigator.h"

@@ -1,4 +1,4 @@
-#include "app/MiraboAppTour.h"
+#include "tour/MiraboAppTour.h"
 
 #include "app/MiraboApp.h"
 #include "app/comps/QuarnViewNavigator.h"

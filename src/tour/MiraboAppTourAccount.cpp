@@ -3,7 +3,7 @@
 // checks before sending, then the course list and one course's details, and back to the bottom of
 // the stack. A step's check reads the screen's state, not only its picture. Runs without the
 // service pass what they cannot take: offline the course list stays empty and no course opens.
-#include "app/MiraboAppTour.h"
+#include "tour/MiraboAppTour.h"
 
 #include "app/MiraboApp.h"
 #include "app/comps/EmptyAwareList.h"

@@ -3,7 +3,7 @@
 // check reads the screen's state, not only its picture. A run that does not reach the Learn screen
 // (the welcome screen of a signed-out user) or has no service to search passes the steps it
 // cannot take, saying why in the check.
-#include "app/MiraboAppTour.h"
+#include "tour/MiraboAppTour.h"
 
 #include "app/comps/FormInputs.h"
 #include "app/comps/speech/SpeechButton.h"
