@@ -241,9 +241,8 @@ int main(int argc, char** argv) {
                 out() << text << "\n";
                 out().flush();
             });
-            QObject::connect(walk.get(), &MiraboAppTour::finished, [](int failures) {
-                out() << "tour: " << (failures == 0 ? "all screens ok" : QStringLiteral("%1 failed").arg(failures))
-                      << "\n";
+            QObject::connect(walk.get(), &MiraboAppTour::finished, [&walk](int failures) {
+                out() << walk->summary() << "\n";
                 out().flush();
                 QCoreApplication::exit(failures == 0 ? 0 : 1);
             });
