@@ -11,17 +11,20 @@
 #include "app/views/QuarnViews.h"
 #include "app/views/RegisterViews.h"
 #include "app/views/account/HomeView.h"
+#include "app/views/shell/MenuCallout.h"
 #include "app/views/shell/OfflineView.h"
 #include "app/views/shell/SettingsView.h"
 #include "client/RegisterClassAliasses.h"
 #include "client/event/FaultEvents.h"
 #include "client/model/ModelTypes.h"
 #include "platform/store/ObjectFile.h"
+#include "platform/ui/ActionBar.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
 #include "support/RecordedReplies.h"
 #include "support/ShellFixture.h"
 
+#include <QDir>
 #include <QWindow>
 #include <QtTest>
 
@@ -200,6 +203,30 @@ private slots:
             QCOMPARE(app.navigator().length(), before);
             QCOMPARE(app.navigation().topName(), QuarnViews::LOG_IN_USER);
         }
+    }
+
+    // The menu's top edge one pixel above the action bar's lower edge, at each density.
+    void menuOpensAtTheActionBarsHeight_data() {
+        QTest::addColumn<QString>("device");
+        QTest::newRow("240 dpi") << "phone";
+        QTest::newRow("480 dpi") << "phone-hd";
+    }
+    void menuOpensAtTheActionBarsHeight() {
+        QFETCH(QString, device);
+        platform::ui::DeviceProfile::setCurrent(*platform::ui::DeviceProfile::parse(device));
+        const platform::ui::Density::Override density(
+            platform::ui::Density::classOf(platform::ui::DeviceProfile::current().dpi));
+        ShellFixture f;
+        MiraboApp app(quick());
+        startSignedIn(f, app);
+        press(app.logoButton);
+        QTRY_VERIFY(app.menu()->isOpen());
+        const QWidget* bar = app.navigator().actionBar();
+        QCOMPARE(app.menu()->y(), bar->mapTo(&app, QPoint(0, 0)).y() + bar->height() - 1);
+        QTest::qWait(300);
+        QDir().mkpath("gallery/screens");
+        app.grab().save(QStringLiteral("gallery/screens/menu-%1.png").arg(device));
+        platform::ui::DeviceProfile::setCurrent(*platform::ui::DeviceProfile::parse(QStringLiteral("phone")));
     }
 
     // A guest after a signed-in learner who hid the tutorial: the guest's own rows, and the
