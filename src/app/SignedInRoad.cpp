@@ -36,7 +36,14 @@ SignedInRoad::SignedInRoad(platform::EventDispatcher* origin, Hooks hooks)
     : m_origin(origin), m_hooks(std::move(hooks)),
       m_log(platform::Log::getLogger(QStringLiteral("pl.tolvern.SignedInRoad"))) {}
 
-SignedInRoad::~SignedInRoad() = default;
+SignedInRoad::~SignedInRoad() { hold(false); }
+
+void SignedInRoad::hold(bool on) {
+    if (m_holding == on || !QuarnContext::hasInstance())
+        return;
+    m_holding = on;
+    QuarnContext::instance().holdOfflineToast(on);
+}
 
 bool SignedInRoad::isTransport(const client::QuarnFaultEvent& event) {
     const auto* generic = dynamic_cast<const client::GenericFaultEvent*>(&event);
@@ -97,6 +104,7 @@ void SignedInRoad::navigate(const QString& view, const QVariant& data, const QSt
 
 void SignedInRoad::signIn(const client::Credentials& credentials) {
     m_started = true;
+    hold(true);
     QuarnContext& context = QuarnContext::instance();
     // First: LogIn proves what the context holds, and the cache that answers offline is this user's.
     context.logIn(credentials);
@@ -150,6 +158,7 @@ void SignedInRoad::signIn(const client::Credentials& credentials) {
 
 void SignedInRoad::bootstrap() {
     m_started = true;
+    hold(true);
     QuarnContext& context = QuarnContext::instance();
     // Offline the configuration can come from the cache only; without it nothing would answer.
     if (!context.hasNetConnection() && !configCached(context)) {
@@ -168,6 +177,7 @@ void SignedInRoad::bootstrap() {
 
 void SignedInRoad::onBootstrapComplete() {
     m_done.remove();
+    hold(false);
     QuarnContext& context = QuarnContext::instance();
     const std::shared_ptr<client::QuarnFaultEvent> fault = m_bootstrap ? m_bootstrap->fault() : nullptr;
     if (fault) {
@@ -206,6 +216,7 @@ void SignedInRoad::onBootstrapComplete() {
 }
 
 void SignedInRoad::refuse(const Refusal& refusal) {
+    hold(false);
     if (m_hooks.refused) {
         m_hooks.refused(refusal);
         return;
@@ -220,6 +231,7 @@ void SignedInRoad::refuse(const Refusal& refusal) {
 
 void SignedInRoad::goOffline(const QString& why, const QString& reason) {
     m_log->warn("the road after the sign-in takes the offline road: {0}", why);
+    hold(false);
     if (m_hooks.offline) {
         m_hooks.offline(reason);
         return;

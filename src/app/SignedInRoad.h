@@ -74,6 +74,7 @@ private:
     void refuse(const Refusal& refusal);
     void goOffline(const QString& why, const QString& reason);
     void navigate(const QString& view, const QVariant& data, const QString& action);
+    void hold(bool on);
 
     platform::EventDispatcher* m_origin;
     Hooks m_hooks;
@@ -82,6 +83,7 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     bool m_started = false;
     bool m_fromCache = false;
+    bool m_holding = false;
     platform::LoggerPtr m_log;
 };
 

@@ -386,7 +386,8 @@ void QuarnContext::onDisconnected() {
     if (!remembered.isValid() || remembered.toBool()) {
         // A certificate refused for its dates is the device's clock, not being offline.
         const bool clock = m_monitor->certificateProblem() == NetworkMonitor::CertificateProblem::Dates;
-        showToast(clock ? QStringLiteral("certificate_date") : QStringLiteral("going_offline"));
+        if (!m_offlineToastHeld)
+            showToast(clock ? QStringLiteral("certificate_date") : QStringLiteral("going_offline"));
         QuarnSettings::setValue(NETWORK_STATUS, false);
     }
 }
