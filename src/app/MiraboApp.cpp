@@ -432,8 +432,11 @@ void MiraboApp::showSignIn(const QVariant& data) {
         showWelcome();
         return;
     }
-    if (!hasScreen()) {
-        showWelcome();
+    if (!hasScreen() || (m_navigator->length() == 1 && m_navigation->topName() == QuarnViews::HOME)) {
+        if (!hasScreen())
+            showWelcome();
+        else
+            QuarnContext::instance().logOut(); // as the request for the welcome screen would
         navigateTo(QuarnViews::LOG_IN_USER, data, NavigatorAction::PUSH);
         return;
     }
