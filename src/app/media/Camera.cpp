@@ -18,6 +18,9 @@
 #include <QMimeDatabase>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace app {
 
 namespace {
@@ -188,25 +191,25 @@ void Camera::onPicked(const QString& filePath) {
         toast("camera_error");
         return;
     }
-    const QByteArray bytes = file.readAll();
+    // Read with a bound, also for a file that grows while it is read.
+    const QByteArray bytes = file.read(MAX_FILE_BYTES + 1);
     if (file.error() != QFileDevice::NoError) {
         log()->error("onMediaPromiseLoadError: {0} {1}", int(file.error()), file.errorString());
         toast("camera_error");
         return;
     }
     file.close();
-
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        log()->error("onMediaPromiseLoadError: {0} {1}", int(reader.error()), reader.errorString());
-        toast("camera_error");
+    if (bytes.size() > MAX_FILE_BYTES) {
+        log()->error("onMediaPromiseLoadError: {0} {1}", -1, QStringLiteral("the file is larger than %1 bytes").arg(MAX_FILE_BYTES));
+        if (auto* native = NativeUtilFactory::instance())
+            native->toast(Locale::getString(QStringLiteral("camera_too_large"))
+                              .replace(QStringLiteral("{0}"), QString::number(MAX_FILE_BYTES / (1024 * 1024))));
         return;
     }
+
+    const QImage image = decode(bytes);
+    if (image.isNull())
+        return;
     if (QMimeDatabase().mimeTypeForData(bytes).name() != QLatin1String("image/jpeg")) {
         toast("camera_filetype_error");
         return;
@@ -218,6 +221,35 @@ void Camera::onPicked(const QString& filePath) {
         return;
     }
     dispatchEvent(QuizEvent(QuizEvent::CAMERA_EVENT, jpeg));
+}
+
+QImage Camera::decode(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    // Upright, as the photo was taken: the text recognition reads lines across.
+    reader.setAutoTransform(true);
+    // Qt refuses pictures above 128 MiB of pixels; a 48-megapixel phone photo needs about 183 MiB.
+    // The limit is raised for this read up to MAX_PIXELS; a picture with more pixels is read
+    // scaled down to that many, keeping its shape.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > MAX_PIXELS) {
+        const double f = std::sqrt(double(MAX_PIXELS) / (double(size.width()) * size.height()));
+        reader.setScaledSize(QSize(std::max(1, int(size.width() * f)), std::max(1, int(size.height() * f))));
+    }
+    const int previousLimit = QImageReader::allocationLimit();
+    const int neededMiB = int(MAX_PIXELS * 4 / (1024 * 1024)) + 1;
+    if (previousLimit > 0 && previousLimit < neededMiB)
+        QImageReader::setAllocationLimit(neededMiB);
+    const QImage image = reader.read();
+    QImageReader::setAllocationLimit(previousLimit);
+    if (image.isNull()) {
+        log()->error("onMediaPromiseLoadError: {0} {1}", int(reader.error()), reader.errorString());
+        toast("camera_error");
+    }
+    return image;
 }
 
 QByteArray Camera::encode(const QImage& image, unsigned quality, const QByteArray& original) {
