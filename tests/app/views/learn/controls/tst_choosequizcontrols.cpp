@@ -1,6 +1,7 @@
 // Multiple choice: the draw of the answer rows, picks and marks under QTest taps, what is sent.
 #include "app/comps/EmptyAwareList.h"
 #include "app/globals/QuarnSettings.h"
+#include "app/learning/LearningSettings.h"
 #include "app/utils/SizeUtil.h"
 #include "app/views/learn/controls/ChooseQuizControls.h"
 #include "client/MiraboUtil.h"
@@ -209,19 +210,21 @@ private slots:
 
     void pickMarksAndVibrates_data() {
         QTest::addColumn<bool>("right");
-        QTest::addColumn<bool>("vibration");
+        QTest::addColumn<QVariant>("vibration");
         QTest::addColumn<QList<int>>("vibrations");
-        QTest::newRow("right pick") << true << true << QList<int>{};
-        QTest::newRow("wrong pick, vibration on") << false << true << QList<int>{100};
-        QTest::newRow("wrong pick, vibration off") << false << false << QList<int>{};
+        QTest::newRow("right pick") << true << QVariant(true) << QList<int>{};
+        QTest::newRow("wrong pick, vibration on") << false << QVariant(true) << QList<int>{100};
+        QTest::newRow("wrong pick, vibration unset") << false << QVariant() << QList<int>{100};
+        QTest::newRow("wrong pick, vibration off") << false << QVariant(false) << QList<int>{};
+        QTest::newRow("wrong pick, vibration \" false\"") << false << QVariant(" false") << QList<int>{};
     }
     void pickMarksAndVibrates() {
         QFETCH(bool, right);
-        QFETCH(bool, vibration);
+        QFETCH(QVariant, vibration);
         QFETCH(QList<int>, vibrations);
         Bench b;
-        if (!vibration)
-            app::QuarnSettings::setValue(QStringLiteral("use_vibration"), false);
+        app::QuarnSettings::setValue(QStringLiteral("use_vibration"), vibration);
+        QCOMPARE(b.controls->vibrateOnError(), app::LearningSettings::vibrate());
         const int rightRow = b.controls->correctAnswerAt();
         const int picked = right ? rightRow : b.wrongRow();
         b.time.advance(1700);
