@@ -6,6 +6,7 @@
 #include "app/globals/QuarnContext.h"
 #include "app/globals/QuarnSettings.h"
 #include "app/comps/FormInputs.h"
+#include "app/comps/speech/SpeechButton.h"
 #include "app/learning/SoundPlayer.h"
 #include "app/skins/RegisterSkins.h"
 #include "app/views/MiraboViewBase.h"
