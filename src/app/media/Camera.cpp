@@ -18,8 +18,6 @@
 #include <QMimeDatabase>
 #include <QWidget>
 
-#include <algorithm>
-#include <cmath>
 
 namespace app {
 
@@ -231,13 +229,18 @@ QImage Camera::decode(const QByteArray& bytes) {
     reader.setDecideFormatFromContent(true);
     // Upright, as the photo was taken: the text recognition reads lines across.
     reader.setAutoTransform(true);
-    // Qt refuses pictures above 128 MiB of pixels; a 48-megapixel phone photo needs about 183 MiB.
-    // The limit is raised for this read up to MAX_PIXELS; a picture with more pixels is read
-    // scaled down to that many, keeping its shape.
+    // Qt refuses pictures above 128 MiB of pixels; a 48-megapixel phone photo needs about 183 MiB,
+    // so the limit is raised for this read, up to MAX_PIXELS. A picture with more pixels is read at
+    // a half, a quarter... of its size, the first that fits: the decoder scales by such steps, so
+    // no larger copy is ever made.
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > MAX_PIXELS) {
-        const double f = std::sqrt(double(MAX_PIXELS) / (double(size.width()) * size.height()));
-        reader.setScaledSize(QSize(std::max(1, int(size.width() * f)), std::max(1, int(size.height() * f))));
+    const auto pixels = [](const QSize& s) { return qint64(s.width()) * s.height(); };
+    if (size.isValid() && pixels(size) > MAX_PIXELS) {
+        int step = 1;
+        auto at = [&](int d) { return QSize((size.width() + d - 1) / d, (size.height() + d - 1) / d); };
+        while (pixels(at(step)) > MAX_PIXELS)
+            step *= 2;
+        reader.setScaledSize(at(step));
     }
     const int previousLimit = QImageReader::allocationLimit();
     const int neededMiB = int(MAX_PIXELS * 4 / (1024 * 1024)) + 1;

@@ -24,8 +24,8 @@ public:
     static inline const QString LOG_CATEGORY = QStringLiteral("pl.tolvern.utils.Camera");
     // A picture file larger than this is refused with "camera_too_large".
     static constexpr qint64 MAX_FILE_BYTES = 64LL * 1024 * 1024;
-    // A picture with more pixels is read scaled down to this many (Qt's allocation limit is
-    // raised for the read up to this size): 64 megapixels.
+    // Qt's allocation limit is raised for the read of a picture up to this many pixels (64
+    // megapixels); a larger one is read at half its size, or a quarter..., the first that fits.
     static constexpr qint64 MAX_PIXELS = 64LL * 1000 * 1000;
 
     using SourceFactory = std::function<std::unique_ptr<MediaSource>(MediaSource::Kind)>;

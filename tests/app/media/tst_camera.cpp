@@ -267,6 +267,23 @@ private slots:
         QCOMPARE(QImageReader::allocationLimit(), limit);
     }
 
+    // Beyond 64 megapixels the photo is read at half its size (a quarter, ... until it fits).
+    void aLargerPhotoIsReadScaledDown() {
+        const QString path = dir.filePath(QStringLiteral("72mpx.jpg"));
+        {
+            QImage page(9000, 8000, QImage::Format_Grayscale8);
+            page.fill(240);
+            QPainter(&page).fillRect(0, 0, 4500, 4000, Qt::black);
+            writeFile(path, encoded(page, "jpeg", 50));
+        }
+        Camera camera(20);
+        pick(camera, FakeSource::Answer::Pick, path);
+        QTRY_COMPARE(delivered.size(), 1);
+        QBuffer bytes(&delivered.first());
+        QImageReader back(&bytes);
+        QCOMPARE(back.size(), QSize(4500, 4000));
+    }
+
     // A file above the bound is not read into memory whole: a toast says how large a file may be.
     void aFileAboveTheBoundIsRefusedWithAMessage() {
         const QString path = dir.filePath(QStringLiteral("huge.jpg"));
