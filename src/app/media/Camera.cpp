@@ -18,7 +18,6 @@
 #include <QMimeDatabase>
 #include <QWidget>
 
-
 namespace app {
 
 namespace {
