@@ -148,7 +148,7 @@ private slots:
 
     void multipleChoiceKeepsPortraitUntilItIsLeft() {
         const QSize portrait = window()->size();
-        auto* learn = push<BrowseFoldersView>();
+        QVERIFY(push<BrowseFoldersView>());
         auto session = ViewData::forQuiz();
         session->withIdentifier(QStringLiteral("s1")).usingFlashcards(lesson(6), false);
         auto* quiz = push<ChooseQuizView>(ViewData::wrap(session));
@@ -162,11 +162,13 @@ private slots:
         QCOMPARE(m_turns, 0);
         QVERIFY(!landscape(quiz));
 
-        // Leaving the screen (BACK) applies the turn: the Learn screen shows in landscape.
+        // Leaving the screen (BACK) applies the turn: the Learn screen shows in landscape (the
+        // navigator may make it anew).
         m_host->navigator->popView(platform::ui::Transition::none());
         QTRY_COMPARE(window()->size(), portrait.transposed());
         QCOMPARE(m_turns, 1);
-        QTRY_VERIFY(landscape(learn));
+        QTRY_VERIFY(qobject_cast<BrowseFoldersView*>(m_host->navigator->activeView()));
+        QTRY_VERIFY(landscape(m_host->navigator->activeView()));
 
         // Opened while the device is held in landscape, it turns the window to portrait at once,
         // and gives it back when left.
