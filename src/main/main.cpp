@@ -25,6 +25,7 @@
 #include "platform/logging/Log.h"
 #include "platform/services/ServiceOwner.h"
 #include "platform/store/StorageLocation.h"
+#include "platform/ui/DeviceOrientation.h"
 #include "platform/ui/DeviceProfile.h"
 
 #include <QCommandLineParser>
@@ -217,6 +218,8 @@ int main(int argc, char** argv) {
         // Toasts, pop-ups and the spinner open over the window.
         NativeUtilFactory::setInstance(createNativeUtilService(&window));
         platform::ui::applyProfileToWindow(&window);
+        // Ctrl+R turns the simulated device.
+        platform::ui::DeviceOrientation::instance().attach(&window);
         if (parser.isSet(traceScreens)) {
             for (const QString& name : {QuarnViews::HOME, QuarnViews::LEARN, QuarnViews::SEARCH, QuarnViews::SETTINGS,
                                         QuarnViews::LOG_IN_USER, QuarnViews::OFFLINE, QuarnViews::WHATS_NEW})

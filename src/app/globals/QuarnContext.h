@@ -130,7 +130,7 @@ private:
     void setUpApiAndEvents();
     void setEndpoint();
     void keepPostponedFor(const client::CallCommand& record, int attempts);
-    void onPostponedAnswered(const client::ICommand* command, const platform::Event& cause);
+    void onPostponedAnswered(const client::ICommand* command, const platform::Event& cause, bool handled);
     client::CallQueue queueToPersist();
     // Saves the postponed requests as they are now, for the facade's user.
     void savePostponed();
@@ -151,6 +151,7 @@ private:
     struct InFlight {
         client::CallCommand record;
         platform::ListenerHandle handle;
+        platform::ListenerHandle answeredHandle;
         int attempts = 0; // earlier attempts that got no reply
     };
     std::vector<InFlight> m_inFlight;
