@@ -21,12 +21,21 @@ void MiraboAppKeys::search() {
 bool MiraboAppKeys::back() {
     if (!m_listening)
         return false;
+    // A pop-up takes BACK before anything behind it, and is all that BACK does then.
+    if (m_hooks.backToPopup && m_hooks.backToPopup()) {
+        emit backHandled(QStringLiteral("popup"));
+        return true;
+    }
     bool prevented = false;
     if (m_hooks.menuOpen && m_hooks.menuOpen()) {
         if (m_hooks.closeMenu)
             m_hooks.closeMenu();
         prevented = true;
         emit backHandled(QStringLiteral("menu"));
+    }
+    if (!prevented && m_hooks.screenBack && m_hooks.screenBack()) {
+        emit backHandled(QStringLiteral("screen"));
+        return true;
     }
     const int screens = m_hooks.screenCount ? m_hooks.screenCount() : 0;
     // With nothing to go back to (one screen, or none while a start-up settles on none), the

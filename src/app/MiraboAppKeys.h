@@ -7,8 +7,8 @@
 
 namespace app {
 
-// The hardware keys: BACK (with the double press that ends the application on the first
-// screen) and SEARCH.
+// The hardware keys: BACK (the top-most pop-up first; then the menu, the double press that ends
+// the application on the first screen, or the screen behind) and SEARCH.
 class MiraboAppKeys : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +25,10 @@ public:
         std::function<void()> giveTokenBack;
         std::function<void()> exit;
         std::function<void()> search;
+        // BACK to the top-most pop-up, as its cancel; false when none shows.
+        std::function<bool()> backToPopup;
+        // A screen with a BACK rule of its own (the offline screen) takes the key: true when it did.
+        std::function<bool()> screenBack;
     };
 
     explicit MiraboAppKeys(Hooks hooks, QObject* parent = nullptr);
@@ -38,7 +42,7 @@ public:
     const QTimer& exitTimer() const { return m_exitTimer; }
 
 signals:
-    // What a BACK came to: "menu", "pop", "again_to_exit" or "exit".
+    // What a BACK came to: "popup", "menu", "screen", "pop", "again_to_exit" or "exit".
     void backHandled(const QString& what);
 
 private:

@@ -4,6 +4,7 @@
 
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Draw.h"
+#include "platform/ui/popups/PopupStack.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -80,6 +81,8 @@ void ViewMenu::open(QWidget* window) {
     invalidateState();
     show();
     raise();
+    // BACK closes the open menu before it goes back a screen.
+    PopupStack::opened(this, [this] { close(); });
     emit opened();
 }
 
@@ -87,6 +90,7 @@ void ViewMenu::close() {
     if (!m_open)
         return;
     m_open = false;
+    PopupStack::closed(this);
     invalidateState();
     auto hideNow = [self = QPointer<ViewMenu>(this)] {
         if (self && !self->m_open)
