@@ -89,11 +89,12 @@ void ViewMenuSkin::play(bool opening, std::function<void()> done) {
     animation->setEasingCurve(opening ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
     animation->setStartValue(opening ? 0.0 : 1.0);
     animation->setEndValue(opening ? 1.0 : 0.0);
-    // Shown: 1 is the menu in place and opaque, 0 the menu a whole height lower and transparent.
+    // Shown: 1 is the menu in place and opaque, 0 the menu a fifth of its height lower and
+    // transparent; a short move, so that a tap during the opening still meets the entry under it.
     QObject::connect(animation, &QVariantAnimation::valueChanged, menu, [this, menu](const QVariant& value) {
         const double shown = value.toDouble();
         menu->setDrawOpacity(shown);
-        menu->move(menu->x(), m_restY + int(std::lround((1 - shown) * menu->height())));
+        menu->move(menu->x(), m_restY + int(std::lround((1 - shown) * menu->height() / 5.0)));
     });
     QObject::connect(animation, &QVariantAnimation::finished, menu, [this, menu, animation, done = std::move(done)] {
         m_closing = false;
@@ -108,7 +109,7 @@ void ViewMenuSkin::play(bool opening, std::function<void()> done) {
     });
     menu->setDrawOpacity(opening ? 0.0 : 1.0);
     if (opening)
-        menu->move(menu->x(), m_restY + menu->height());
+        menu->move(menu->x(), m_restY + menu->height() / 5);
     animation->start();
 }
 

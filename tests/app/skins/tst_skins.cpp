@@ -446,7 +446,7 @@ private slots:
         QCOMPARE(menu.drawOpacity(), 1.0);
     }
 
-    // Opening fades the menu in while it rises from the window's bottom edge; closing fades it
+    // Opening fades the menu in while it rises a little from below; closing fades it
     // out while it sinks, and only then hides it.
     void optionsMenuOpensAndClosesWithTransitions() {
         Density::Override at(240);
