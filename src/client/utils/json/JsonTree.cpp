@@ -750,6 +750,8 @@ QByteArray JsonNode::toJson() const {
         const double value = m_number;
         if (!std::isfinite(value))
             return "null";
+        if (value == 0) // "-0" would read back as the integer 0
+            return std::signbit(value) ? QByteArray("-0.0") : QByteArray("0");
         char buf[64];
         auto res = std::to_chars(buf, buf + sizeof buf, value);
         if (std::find_if(buf, res.ptr, [](char c) { return c == '.' || c == 'e'; }) == res.ptr &&

@@ -171,6 +171,7 @@ private slots:
                                       << QByteArray("[1.1111111111111111e+21]");
         QTest::newRow("huge integer") << QByteArray("[123456789012345678901234567890]")
                                       << QByteArray("[1.2345678901234568e+29]");
+        QTest::newRow("negative zero") << QByteArray("[-0.0]") << QByteArray("[-0.0]");
         QTest::newRow("tiny") << QByteArray("[5e-324]") << QByteArray("[5e-324]");
         QTest::newRow("largest") << QByteArray("[1.7976931348623157e308]")
                                  << QByteArray("[1.7976931348623157e+308]");
