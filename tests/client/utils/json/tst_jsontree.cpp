@@ -169,8 +169,10 @@ private slots:
         QTest::newRow("negative") << QByteArray("[-3.25]") << QByteArray("[-3.25]");
         QTest::newRow("past 64 bits") << QByteArray("[1111111111111111111111.1110544]")
                                       << QByteArray("[1.1111111111111111e+21]");
-        QTest::newRow("huge integer") << QByteArray("[123456789012345678901234567890]")
+        QTest::newRow("huge") << QByteArray("[1.2345678901234568e29]")
                                       << QByteArray("[1.2345678901234568e+29]");
+        QTest::newRow("64-bit maximum") << QByteArray("[18446744073709551615]")
+                                        << QByteArray("[1.8446744073709552e+19]");
         QTest::newRow("negative zero") << QByteArray("[-0.0]") << QByteArray("[-0.0]");
         QTest::newRow("tiny") << QByteArray("[5e-324]") << QByteArray("[5e-324]");
         QTest::newRow("largest") << QByteArray("[1.7976931348623157e308]")
