@@ -211,6 +211,17 @@ Connection &Database::connection() {
   return *connection;
 }
 
+Database::WriteLock::WriteLock(Database &db) : db_(&db), lock_(db.writers_) {}
+
+void Database::WriteLock::unlock() {
+  sqlite3 *connection = db_->connection().db;
+  for (sqlite3_stmt *statement = sqlite3_next_stmt(connection, nullptr); statement;
+       statement = sqlite3_next_stmt(connection, statement))
+    if (sqlite3_stmt_busy(statement))
+      sqlite3_reset(statement);
+  lock_.unlock();
+}
+
 void Database::exec(std::string_view sql) { Pool::run(connection().db, sql); }
 
 void Database::defineFunction(const char *name, std::string (*fn)(const std::string &)) {

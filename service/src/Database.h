@@ -75,8 +75,20 @@ public:
   ~Database();
 
   // For a request that changes data: held for the whole of its work with the data, so each
-  // such request sees one state and writers go one at a time.
-  std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(writers_); }
+  // such request sees one state and writers go one at a time. Unlocking ends the reads of this
+  // thread's statements (their rows are gone then): a snapshot taken before cannot outlive the
+  // lock, or a write after locking again would be refused for a state that has moved on.
+  class WriteLock {
+  public:
+    explicit WriteLock(Database &db);
+    void lock() { lock_.lock(); }
+    void unlock();
+
+  private:
+    Database *db_;
+    std::unique_lock<std::recursive_mutex> lock_;
+  };
+  WriteLock lock() { return WriteLock(*this); }
 
   // For a request that only reads: its reads see one state (a read transaction on this thread's
   // connection) and run beside other readers and the writer. A statement that would write
