@@ -20,8 +20,11 @@ mkdir -p "$reports"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:log_path=$reports/asan"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
+# The secret-store tests get a keyring of their own, made unlocked for this run.
+keyrings=$(mktemp -d)
+trap 'rm -rf "$keyrings"' EXIT
 status=0
-dbus-run-session -- bash -c '
+XDG_DATA_HOME="$keyrings" dbus-run-session -- bash -c '
   echo -n ci-keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
   ctest --test-dir "$0" --output-on-failure --parallel "$1"' "$build" "$jobs" || status=$?
 if compgen -G "$reports/*" >/dev/null; then

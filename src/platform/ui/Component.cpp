@@ -1,5 +1,7 @@
 #include "platform/ui/Component.h"
 
+#include "platform/events/UncaughtError.h"
+
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPaintEvent>
@@ -213,7 +215,14 @@ void Component::changeEvent(QEvent* event) {
 bool Component::event(QEvent* event) {
     if (event->type() == QEvent::Polish || event->type() == QEvent::Show)
         ensureSkin();
-    return QWidget::event(event);
+    // An error of a handler stops here: unwinding on through Qt's own frames, which are built
+    // without exceptions, would leave the event's state behind.
+    try {
+        return QWidget::event(event);
+    } catch (...) {
+        platform::reportUncaughtError(std::current_exception());
+        return true;
+    }
 }
 
 } // namespace platform::ui
