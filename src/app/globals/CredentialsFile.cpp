@@ -114,7 +114,9 @@ void CredentialsFile::whenIdle(std::function<void()> done) {
 }
 
 void CredentialsFile::read(ReadDone done) {
-    enqueue([this, done = std::move(done)](const Next& next) { doRead(done, next); });
+    enqueue([this, done = std::move(done)](const Next& next) {
+        dropForgottenSecrets([this, done, next] { doRead(done, next); });
+    });
 }
 
 void CredentialsFile::write(const std::optional<Credentials>& credentials) {
@@ -152,7 +154,7 @@ void CredentialsFile::doRead(const ReadDone& done, const Next& next) {
         done(std::nullopt);
         return next();
     }
-    m_secrets->read(key, guarded([this, done, next, key, username, object](const SecretStore::ReadResult& secret) {
+    askRead(key, guarded([this, done, next, key, username, object](const SecretStore::ReadResult& secret) {
         switch (secret.status) {
         case SecretStore::Status::Ok:
             break;
@@ -191,7 +193,7 @@ void CredentialsFile::doRead(const ReadDone& done, const Next& next) {
 void CredentialsFile::moveLegacySecret(const Credentials& credentials, const QVariantMap& object, const Next& next) {
     const QString legacy = credentials.username;
     const QString key = secretKey(m_installation, credentials.username);
-    m_secrets->write(key, credentials.password, guarded([this, credentials, object, legacy, key, next](SecretStore::Status status) {
+    askWrite(key, credentials.password, guarded([this, credentials, object, legacy, key, next](SecretStore::Status status) {
         if (status != SecretStore::Status::Ok)
             return next(); // stays where it is for now
         QVariantMap moved = object;
@@ -219,6 +221,8 @@ void CredentialsFile::doWrite(const std::optional<Credentials>& credentials, con
     object.insert(USERNAME, credentials ? textOrNull(credentials->username) : QVariant::fromValue(nullptr));
     object.insert(PASSWORD, QVariant::fromValue(nullptr));
     object.insert(INSTALLATION, installation);
+    if (before.contains(FORGET))
+        object.insert(FORGET, before.value(FORGET));
 
     const bool hasPassword = credentials && !credentials->password.isEmpty();
     const QString key = hasPassword ? secretKey(installation, credentials->username) : QString();
@@ -228,6 +232,14 @@ void CredentialsFile::doWrite(const std::optional<Credentials>& credentials, con
         if (credentials && !credentials->password.isEmpty()) {
             if (inSecretStore) {
                 object.insert(SECRET_STORE, true);
+                // Stored anew: a removal still owed for this key would now drop the live secret.
+                QStringList owed = object.value(FORGET).toStringList();
+                if (owed.removeAll(key) > 0) {
+                    if (owed.isEmpty())
+                        object.remove(FORGET);
+                    else
+                        object.insert(FORGET, owed);
+                }
             } else if (Cipher::hasKey()) {
                 warnNoSecretStore();
                 object.insert(PASSWORD, Cipher::xor_escape(credentials->password));
@@ -254,7 +266,7 @@ void CredentialsFile::doWrite(const std::optional<Credentials>& credentials, con
         return complete(false);
     if (m_inSecretStore == credentials && m_storedKey == key)
         return complete(true);
-    m_secrets->write(key, credentials->password, guarded([this, credentials, key, complete](SecretStore::Status status) mutable {
+    askWrite(key, credentials->password, guarded([this, credentials, key, complete](SecretStore::Status status) mutable {
         const bool ok = status == SecretStore::Status::Ok;
         m_inSecretStore = ok ? credentials : std::nullopt;
         m_storedKey = ok ? key : QString();
@@ -275,11 +287,90 @@ void CredentialsFile::forgetSecret(const QString& key, const Next& next) {
         m_storedKey.clear();
         m_inSecretStore.reset();
     }
-    m_secrets->remove(key, guarded([this, next](SecretStore::Status status) {
-        if (status != SecretStore::Status::Ok)
-            m_log->warn("The secret store did not drop the password of the previous sign-in");
+    askRemove(key, guarded([this, key, next](SecretStore::Status status) {
+        if (status != SecretStore::Status::Ok) {
+            m_log->warn("The secret store did not drop the password of the previous sign-in; it is dropped at a later start");
+            // Owed to the store: the file names the key until a later start removes it.
+            QVariantMap object = readObject();
+            QStringList owed = object.value(FORGET).toStringList();
+            if (!owed.contains(key)) {
+                owed.append(key);
+                object.insert(FORGET, owed);
+                writeObject(object);
+            }
+        }
         next();
     }));
+}
+
+// Secrets whose removal a run before could not get from the store.
+void CredentialsFile::dropForgottenSecrets(const Next& next) {
+    // Quietly: the read that follows tells about a file that cannot be read.
+    const QVariantMap object = platform::ObjectFile::read(path()).valueOr({});
+    QStringList owed = object.value(FORGET).toStringList();
+    // The secret the file points at now is never one of them.
+    owed.removeAll(keyOf(object));
+    if (owed.isEmpty() || m_storeRefused) {
+        if (object.contains(FORGET) && owed.isEmpty() && !m_storeRefused) {
+            QVariantMap cleaned = object;
+            cleaned.remove(FORGET);
+            writeObject(cleaned);
+        }
+        return next();
+    }
+    const QString key = owed.first();
+    askRemove(key, guarded([this, key, next](SecretStore::Status status) {
+        if (status != SecretStore::Status::Ok)
+            return next(); // still owed; the store is not asked again in this run
+        QVariantMap now = readObject();
+        QStringList left = now.value(FORGET).toStringList();
+        left.removeAll(key);
+        if (left.isEmpty())
+            now.remove(FORGET);
+        else
+            now.insert(FORGET, left);
+        writeObject(now);
+        dropForgottenSecrets(next);
+    }));
+}
+
+// A store that refused or did not answer once is not asked again in this run: a locked keyring
+// would otherwise put its unlock prompt up again at every save, however often it is cancelled.
+void CredentialsFile::askRead(const QString& key, SecretStore::ReadDone done) {
+    if (m_storeRefused)
+        return done({SecretStore::Status::Unavailable, {}});
+    m_secrets->read(key, [this, alive = std::weak_ptr<int>(m_alive), done = std::move(done)](const SecretStore::ReadResult& r) {
+        if (!alive.expired() && r.status == SecretStore::Status::Unavailable)
+            noteRefusal();
+        done(r);
+    });
+}
+
+void CredentialsFile::askWrite(const QString& key, const QString& secret, SecretStore::Done done) {
+    if (m_storeRefused)
+        return done(SecretStore::Status::Unavailable);
+    m_secrets->write(key, secret, [this, alive = std::weak_ptr<int>(m_alive), done = std::move(done)](SecretStore::Status status) {
+        if (!alive.expired() && status == SecretStore::Status::Unavailable)
+            noteRefusal();
+        done(status);
+    });
+}
+
+void CredentialsFile::askRemove(const QString& key, SecretStore::Done done) {
+    if (m_storeRefused)
+        return done(SecretStore::Status::Unavailable);
+    m_secrets->remove(key, [this, alive = std::weak_ptr<int>(m_alive), done = std::move(done)](SecretStore::Status status) {
+        if (!alive.expired() && status == SecretStore::Status::Unavailable)
+            noteRefusal();
+        done(status);
+    });
+}
+
+void CredentialsFile::noteRefusal() {
+    if (m_storeRefused)
+        return;
+    m_storeRefused = true;
+    m_log->info("The secret store is not asked again until the next start");
 }
 
 void CredentialsFile::warnNoSecretStore() {

@@ -36,6 +36,9 @@ public:
     static inline const QString PASSWORD = QStringLiteral("password");
     static inline const QString SECRET_STORE = QStringLiteral("secretStore");
     static inline const QString INSTALLATION = QStringLiteral("installation");
+    // Keys of secrets that the store could not drop when they were replaced or signed out; a later
+    // start drops them.
+    static inline const QString FORGET = QStringLiteral("forgetSecrets");
 
     using ReadDone = std::function<void(const std::optional<client::Credentials>&)>;
 
@@ -58,6 +61,9 @@ public:
     void whenIdle(std::function<void()> done);
     // Whether the last read could not reach the stored sign-in for now and keeps it.
     bool heldBack() const { return m_heldBack; }
+    // Whether the secret store refused or did not answer in this run; it is then not asked again
+    // until the next start, and the fallback of a store that cannot be reached holds.
+    bool storeRefused() const { return m_storeRefused; }
 
     platform::SecretStore& secrets() { return *m_secrets; }
 
@@ -77,7 +83,12 @@ private:
     QVariantMap readObject(bool* unreadableNow = nullptr) const;
     bool writeObject(const QVariantMap& object);
     void forgetSecret(const QString& key, const Next& next);
+    void dropForgottenSecrets(const Next& next);
     void warnNoSecretStore();
+    void askRead(const QString& key, platform::SecretStore::ReadDone done);
+    void askWrite(const QString& key, const QString& secret, platform::SecretStore::Done done);
+    void askRemove(const QString& key, platform::SecretStore::Done done);
+    void noteRefusal();
     // A callback of the store that runs only while this file is alive.
     template <typename F>
     auto guarded(F f) {
@@ -102,6 +113,7 @@ private:
     std::optional<client::Credentials> m_inSecretStore;
     bool m_heldBack = false;
     bool m_warnedNoSecretStore = false;
+    bool m_storeRefused = false;
 };
 
 } // namespace app

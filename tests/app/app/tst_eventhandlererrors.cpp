@@ -4,6 +4,7 @@
 #include "app/MiraboApplication.h"
 #include "platform/events/UncaughtError.h"
 #include "platform/ui/Component.h"
+#include "support/ScreenInput.h"
 
 #include <QWidget>
 #include <QtTest>
@@ -38,7 +39,7 @@ private slots:
         widget.resize(100, 100);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
-        QTest::mouseClick(&widget, Qt::LeftButton);
+        testsupport::click(&widget);
         QTest::keyClick(&widget, Qt::Key_A);
         QCOMPARE(seen, (QStringList{"pressed", "other"}));
         // The application still runs its loop.
