@@ -5,7 +5,7 @@
 // cache, a lesson is learned offline and its answers wait on the device; the service comes back and
 // takes them. Every screen's state is checked, and its picture saved.
 #include "app/MiraboApp.h"
-#include "app/MiraboAppTour.h"
+#include "tour/MiraboAppTour.h"
 #include "app/comps/FormInputs.h"
 #include "app/comps/QuarnViewNavigator.h"
 #include "app/comps/speech/SpeechButton.h"

@@ -384,7 +384,10 @@ void QuarnContext::onDisconnected() {
     m_log->debug("disconnected");
     const QVariant remembered = QuarnSettings::getValue(NETWORK_STATUS);
     if (!remembered.isValid() || remembered.toBool()) {
-        showToast(QStringLiteral("going_offline"));
+        // A certificate refused for its dates is the device's clock, not being offline.
+        const bool clock = m_monitor->certificateProblem() == NetworkMonitor::CertificateProblem::Dates;
+        if (!m_offlineToastHeld)
+            showToast(clock ? QStringLiteral("certificate_date") : QStringLiteral("going_offline"));
         QuarnSettings::setValue(NETWORK_STATUS, false);
     }
 }

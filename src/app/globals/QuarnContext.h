@@ -92,6 +92,9 @@ public:
 
     // Saves the postponed queue for the facade's user, then the credentials file.
     void persistUserData();
+    // While a sign-in's road is under way it says itself why the service was not reached: the
+    // "going offline" toast of a failed probe is held back (the state is still remembered).
+    void holdOfflineToast(bool hold) { m_offlineToastHeld = hold; }
     // The credentials file completes from the event loop; see credentialsFile().pending().
     void storeCurrentSettings();
     CredentialsFile& credentialsFile() { return *m_credentialsFile; }
@@ -163,6 +166,7 @@ private:
     // is stored is taken in before the next save, so that a save cannot replace it.
     bool m_postponedLoaded = false;
     bool m_initialized = false;
+    bool m_offlineToastHeld = false;
     std::vector<platform::ListenerHandle> m_handles;
     platform::LoggerPtr m_log;
 };
