@@ -169,7 +169,7 @@ void flashcardList(Service &service, const httplib::Request &request, httplib::R
   std::uint32_t limit = params.number("limit", 0, 5000), offset = params.number("offset", 0);
   auto include = params.text("include", 1000);
   auto sizes = params.imageSizes(360);
-  auto lock = service.db.lock();
+  auto lock = service.db.read();
   FolderRow folder = callerFolder(service, pathId(request, 1), caller);
   FolderState state = analyse(service, folder, caller);
   std::vector<std::size_t> chosen;
@@ -397,7 +397,7 @@ void registerLearningRoutes(Router &router) {
     Params params(rq);
     std::uint32_t limit = params.number("limit", 0, 1000), offset = params.number("offset", 0);
     auto sizes = params.imageSizes(128);
-    auto lock = s.db.lock();
+    auto lock = s.db.read();
     auto folders = foldersOf(s.db, learnerId(s, c));
     Json items = Json::array();
     for (std::size_t i = offset; i < folders.size() && (limit == 0 || items.size() < limit); ++i)
@@ -406,7 +406,7 @@ void registerLearningRoutes(Router &router) {
   });
   router.get(R"(/api/folders/(\d+))", Access::Token, [&s](const auto &rq, auto &rs, const Caller &c) {
     auto sizes = Params(rq).imageSizes(128);
-    auto lock = s.db.lock();
+    auto lock = s.db.read();
     replyJson(rs, folderJson(s, callerFolder(s, pathId(rq, 1), c), c, sizes));
   });
   router.post("/api/folders", Access::Token, [&s](const auto &rq, auto &rs, const Caller &c) {
@@ -464,7 +464,7 @@ void registerLearningRoutes(Router &router) {
   });
   router.get(R"(/api/folders/(\d+)/sets)", Access::Open, [&s](const auto &rq, auto &rs, const Caller &c) {
     auto sizes = Params(rq).imageSizes(180);
-    auto lock = s.db.lock();
+    auto lock = s.db.read();
     FolderRow folder = callerFolder(s, pathId(rq, 1), c);
     Json open = Json::array(), restricted = Json::array();
     for (const auto &set : folderSets(s, folder, c))

@@ -138,7 +138,7 @@ private slots:
                                       << "onCameraError: 3 camera busy";
         QTest::newRow("missing file") << int(FakeSource::Answer::Pick) << QByteArray("missing") << "camera_error"
                                       << "onMediaPromiseLoadError: ";
-        QTest::newRow("broken JPEG") << int(FakeSource::Answer::Pick) << QByteArray("\xFF\xD8\xFF\xE0 garbage", 14)
+        QTest::newRow("broken JPEG") << int(FakeSource::Answer::Pick) << QByteArray("\xFF\xD8\xFF\xE0 garbage")
                                      << "camera_error" << "onMediaPromiseLoadError: ";
         QTest::newRow("PNG") << int(FakeSource::Answer::Pick) << encoded(testPicture({200, 120}), "png")
                              << "camera_filetype_error" << "";
