@@ -76,6 +76,7 @@ void ViewMenu::open(QWidget* window) {
         window->installEventFilter(this);
     }
     m_open = true;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     const int h = sizeHint().height();
     setGeometry(0, window->height() - h, window->width(), h);
     invalidateState();
@@ -90,6 +91,8 @@ void ViewMenu::close() {
     if (!m_open)
         return;
     m_open = false;
+    // While it fades out, a tap goes to the screen, not to the menu on its way out.
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
     PopupStack::closed(this);
     invalidateState();
     auto hideNow = [self = QPointer<ViewMenu>(this)] {

@@ -52,6 +52,7 @@ inline void run(int density, QSize size) {
         h.click(h.button(app::Locale::getString("known")));
         save(h, "truefalse_second");
         h.quiz()->optionsMenu()->open(&h.window);
+        QTest::qWait(300); // the opening transition, so the picture shows the menu
         save(h, "menu");
         h.quiz()->optionsMenu()->close();
         for (int i = 0; i < 5; ++i) {
