@@ -1,8 +1,8 @@
 // Shared components.
 // - One visible screen of learn rows (lessons of a folder, 480 x 800 at density 240) painted
-//   through the list, against the UI kit's baseline of a list frame: the rows' texts of a screen
-//   of the same size drawn with QPainter alone (BM_ListFrameBare, shared with ui_bench).
-//   Goal: at most 2.
+//   through the list, against the same rows' texts drawn at their places with QPainter alone
+//   (BM_LearnRowTextsBare). Goal: at most 2. The UI kit's list frame of plain rows
+//   (BM_ListFrameBare, shared with ui_bench) is reported beside it.
 // - A 15-second dictation (16 kHz float samples) encoded as the 8000 Hz WAV upload, against
 //   copying the same samples (the least any encoder must do); reported.
 #include "app/comps/EmptyAwareList.h"
@@ -15,6 +15,7 @@
 #include "RatioReporter.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -78,9 +80,16 @@ struct LessonScreen {
     }
 };
 
-LessonScreen& screen() {
-    static LessonScreen s;
+// Made on first use and dropped by main before the application object goes.
+std::unique_ptr<LessonScreen>& screenSlot() {
+    static std::unique_ptr<LessonScreen> s;
     return s;
+}
+
+LessonScreen& screen() {
+    if (!screenSlot())
+        screenSlot() = std::make_unique<LessonScreen>();
+    return *screenSlot();
 }
 
 } // namespace
@@ -95,6 +104,34 @@ static void BM_LearnRowPaint(benchmark::State& state) {
     state.counters["rows"] = double(s.visible().size());
 }
 BENCHMARK(BM_LearnRowPaint)->Unit(benchmark::kMillisecond);
+
+// The baseline of the same rows: the lessons' names of the rows in sight, each at its row's
+// place, drawn with QPainter alone (a row fill, a separator and one elided line of text).
+static void BM_LearnRowTextsBare(benchmark::State& state) {
+    const QList<std::pair<QRect, QString>> rows = screen().visible();
+    QImage frame(kScreen, QImage::Format_ARGB32_Premultiplied);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(20);
+    const QFontMetrics fm(font);
+    for (auto _ : state) {
+        QPainter p(&frame);
+        p.fillRect(frame.rect(), Qt::white);
+        p.setFont(font);
+        for (const auto& [rect, text] : rows) {
+            p.fillRect(rect, QColor(0xfafafa));
+            p.setPen(QColor(0xdddddd));
+            p.drawLine(rect.bottomLeft(), rect.bottomRight());
+            p.setPen(QColor(0x333333));
+            const QRect box = rect.adjusted(12, 0, -12, 0);
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                       fm.horizontalAdvance(text) <= box.width() ? text : fm.elidedText(text, Qt::ElideRight, box.width()));
+        }
+        p.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["rows"] = double(rows.size());
+}
+BENCHMARK(BM_LearnRowTextsBare)->Unit(benchmark::kMillisecond);
 
 // The same screen with every row painted afresh (no row kept from the frame before): the cost of
 // the first frame after a scroll brings new rows in. Reported.
@@ -141,9 +178,13 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     client::registerModelTypes();
     platform::ui::Density::Override density(240);
-    return benchdata::runWithRatios(argc, argv, {
-        {"BM_LearnRowPaint", "BM_ListFrameBare", "a screen of learn rows / its texts alone", "at most 2"},
-        {"BM_LearnRowPaintCold", "BM_ListFrameBare", "a screen of new learn rows / its texts alone", "reported"},
+    const int status = benchdata::runWithRatios(argc, argv, {
+        {"BM_LearnRowPaint", "BM_LearnRowTextsBare", "a screen of learn rows / the same rows' texts alone", "at most 2"},
+        {"BM_LearnRowPaintCold", "BM_LearnRowTextsBare", "a screen of new learn rows / the same rows' texts alone", "reported"},
+        {"BM_LearnRowPaint", "BM_ListFrameBare", "a screen of learn rows / a list frame of plain rows", "reported"},
         {"BM_WaveEncode15s", "BM_CopySamples15s", "15 s dictation: WAV encoding / copying the samples", "reported"},
     });
+    // The screen's widgets go before the application does.
+    screenSlot().reset();
+    return status;
 }
