@@ -33,11 +33,15 @@
 #include "client/event/FaultEvents.h"
 #include "client/event/RemoteEvent.h"
 #include "platform/events/UncaughtError.h"
+#include "platform/store/FileStore.h"
+#include "platform/store/StorageLocation.h"
+#include "platform/ui/popups/Toast.h"
 #include "platform/logging/Log.h"
 #include "platform/ui/ActionBar.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Style.h"
+#include "platform/ui/popups/PopupStack.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -156,7 +160,8 @@ MiraboApp::MiraboApp(Options options, QWidget* parent)
                     QuarnContext::instance().api().logOut();
             },
             [] { QCoreApplication::exit(0); },
-            [this] { navigateTo(QuarnViews::SEARCH, {}, NavigatorAction::PUSH); }},
+            [this] { navigateTo(QuarnViews::SEARCH, {}, NavigatorAction::PUSH); },
+            [this] { return platform::ui::PopupStack::back(window()); }},
         this);
 
     m_deadline.setSingleShot(true);
@@ -185,10 +190,12 @@ MiraboApp::MiraboApp(Options options, QWidget* parent)
     MiraboViewBase::setRootDispatcher(this);
     m_handles.push_back(addEventListener(NavigationEvent::NAVIGATE, [this](platform::Event& e) { onNavigate(e); }));
     platform::setUncaughtErrorHandler([this](std::exception_ptr error) { onUncaughtError(error); });
+    platform::setWriteFailureHandler([this](const QString&, const QString& reason) { onStorageFailure(reason); });
 }
 
 MiraboApp::~MiraboApp() {
     platform::setUncaughtErrorHandler({});
+    platform::setWriteFailureHandler({});
     if (qApp)
         qApp->removeEventFilter(this);
     m_handles.clear();
@@ -346,11 +353,38 @@ void MiraboApp::resizeEvent(QResizeEvent* event) {
         m_splash->setGeometry(rect());
 }
 
+void MiraboApp::showEvent(QShowEvent* event) {
+    ApplicationFrame::showEvent(event);
+    if (m_storageToastOwed)
+        showStorageToast();
+}
+
+// Every write that fails lands here; the caller has logged what it could not store.
+void MiraboApp::onStorageFailure(const QString& reason) {
+    if (m_toldStorage)
+        return;
+    m_toldStorage = true;
+    m_log->warn("The device's storage cannot be written ({0}); the learner is told, the answers wait in memory", reason);
+    showStorageToast();
+}
+
+void MiraboApp::showStorageToast() {
+    m_storageToastOwed = !isVisible();
+    if (m_storageToastOwed)
+        return;
+    // Shown on the window on every platform: it says why answers may not survive a restart.
+    platform::ui::Toast::show(this, Locale::getString(QStringLiteral("storage_unwritable")),
+                              platform::ui::Toast::Duration::Long);
+}
+
 void MiraboApp::start() {
     if (m_preInitialized)
         return;
     m_preInitialized = true;
     Locale::initialize();
+    // A data folder that cannot be written is said at the start, not only at the first answer.
+    if (const QString folder = platform::storageDirectory(); !platform::folderWritable(folder))
+        platform::reportWriteFailure(folder, QStringLiteral("the folder cannot be written"));
     DevelopmentLog::setUp();
     client::setDeviceId(deviceIdentifier());
     m_log->debug("init network");

@@ -130,6 +130,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildChrome();
@@ -145,6 +146,8 @@ private:
     void onChangeFinished();
     void markStarted();
     void hideSplash();
+    void onStorageFailure(const QString& reason);
+    void showStorageToast();
 
     Options m_options;
     QuarnViewNavigator* m_navigator = nullptr;
@@ -163,6 +166,10 @@ private:
     bool m_started = false;
     bool m_active = true;
     bool m_splashDue = true;
+    // The learner is told once per run that the storage cannot be written; owed while no window
+    // shows.
+    bool m_toldStorage = false;
+    bool m_storageToastOwed = false;
     platform::LoggerPtr m_log;
 };
 

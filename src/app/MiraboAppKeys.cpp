@@ -21,6 +21,11 @@ void MiraboAppKeys::search() {
 bool MiraboAppKeys::back() {
     if (!m_listening)
         return false;
+    // A pop-up takes BACK before anything behind it, and is all that BACK does then.
+    if (m_hooks.backToPopup && m_hooks.backToPopup()) {
+        emit backHandled(QStringLiteral("popup"));
+        return true;
+    }
     bool prevented = false;
     if (m_hooks.menuOpen && m_hooks.menuOpen()) {
         if (m_hooks.closeMenu)

@@ -7,8 +7,8 @@
 
 namespace app {
 
-// The hardware keys: BACK (with the double press that ends the application on the first
-// screen) and SEARCH.
+// The hardware keys: BACK (the top-most pop-up first; then the menu, the double press that ends
+// the application on the first screen, or the screen behind) and SEARCH.
 class MiraboAppKeys : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +25,8 @@ public:
         std::function<void()> giveTokenBack;
         std::function<void()> exit;
         std::function<void()> search;
+        // BACK to the top-most pop-up, as its cancel; false when none shows.
+        std::function<bool()> backToPopup;
     };
 
     explicit MiraboAppKeys(Hooks hooks, QObject* parent = nullptr);
@@ -38,7 +40,7 @@ public:
     const QTimer& exitTimer() const { return m_exitTimer; }
 
 signals:
-    // What a BACK came to: "menu", "pop", "again_to_exit" or "exit".
+    // What a BACK came to: "popup", "menu", "pop", "again_to_exit" or "exit".
     void backHandled(const QString& what);
 
 private:

@@ -9,6 +9,7 @@
 #include "app/MiraboApplication.h"
 #include "app/globals/Configuration.h"
 #include "app/globals/QuarnContext.h"
+#include "app/learning/SoundPlayer.h"
 #include "app/native/NativeServices.h"
 #include "app/utils/NativeUtilService.h"
 #include "app/skins/RegisterSkins.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     // The tour and the listing need no display.
     if (hasArgument(argc, argv, "--tour") || hasArgument(argc, argv, "--list-folders"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    selectMediaBackend();
 
     MiraboApplication application(argc, argv);
     // The services' state goes before the application object does.

@@ -36,7 +36,9 @@
 #include "platform/store/NamedValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
+#include "platform/ui/ViewMenu.h"
 #include "support/StandInService.h"
+#include "support/ScreenInput.h"
 
 #include <QCommandLineParser>
 #include <QLineEdit>
@@ -122,21 +124,13 @@ void tapFolderName(MiraboAppTour& tour) {
     const QList<client::Folder> folders = learn->shownFolders();
     for (int row = 0; row < folders.size(); ++row)
         if (folders[row].type == client::Folder::TYPE_TUTORIAL)
-            learn->list().tapRow(row, QPoint(20, 10));
+            testsupport::clickRow(&learn->list(), row, QPoint(20, 10));
 }
 
-void tap(QWidget* control) {
-    const QPoint at = control->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, control->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
-    QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
-    QCoreApplication::sendEvent(control, &press);
-    QCoreApplication::sendEvent(control, &release);
-}
+void tap(QWidget* control) { testsupport::click(control); }
 
 // A learner's tap on a row of a list.
-void clickRow(EmptyAwareList& list, int row) {
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(row, 0)).center());
-}
+void clickRow(EmptyAwareList& list, int row) { testsupport::clickRow(&list, row); }
 
 void type(QuarnTextInput* input, const QString& text) {
     input->lineEdit()->setFocus();
@@ -512,7 +506,9 @@ private slots:
                 return QStringLiteral("the cached lesson is not listed offline");
             return {};
         };
-        offlineLessons.next = [](MiraboAppTour& t) { topAs<BrowseSetsShortView>(t)->list().tapRow(0, QPoint(20, 10)); };
+        offlineLessons.next = [](MiraboAppTour& t) {
+            testsupport::clickRow(&topAs<BrowseSetsShortView>(t)->list(), 0, QPoint(20, 10));
+        };
         add(tour, journey, offlineLessons);
 
         // A tutorial lesson opens in browsing; the learner picks self evaluation from the menu.
@@ -528,7 +524,10 @@ private slots:
         };
         browsing.next = [&journey](MiraboAppTour& t) {
             journey.given.clear();
-            topAs<QuizViewBase>(t)->menuItemTapped(QuizViewBase::MENU_FIRST_MODE + 1);
+            // The options menu from its button, then the browsing mode in it.
+            auto* quiz = topAs<QuizViewBase>(t);
+            testsupport::click(quiz->menuButton());
+            testsupport::click(quiz->optionsMenu()->items().at(QuizViewBase::MENU_FIRST_MODE + 1));
         };
         add(tour, journey, browsing);
 

@@ -30,6 +30,7 @@
 #include "platform/ui/ViewNavigator.h"
 #include "support/MemorySecretStore.h"
 #include "support/StandInService.h"
+#include "support/ScreenInput.h"
 
 #include <QDir>
 #include <QtTest>
@@ -143,7 +144,7 @@ struct Client : platform::EventDispatcher {
     }
     void click(platform::ui::Button* b) {
         QVERIFY(b);
-        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        testsupport::click(b, b->rect().center());
         settle();
     }
     // Reveals the flashcard shown and answers it.

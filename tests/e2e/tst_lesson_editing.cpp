@@ -10,6 +10,7 @@
 #include "app/globals/QuarnSettings.h"
 #include "app/comps/EmptyAwareList.h"
 #include "app/comps/FormInputs.h"
+#include "app/comps/speech/MicCalloutView.h"
 #include "app/comps/speech/QuarnSpeech.h"
 #include "app/comps/speech/SpeechButton.h"
 #include "app/comps/speech/SpeechFakes.h"
@@ -45,6 +46,7 @@
 #include "platform/ui/ViewNavigator.h"
 #include "support/MemorySecretStore.h"
 #include "support/StandInService.h"
+#include "support/ScreenInput.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -120,7 +122,7 @@ class TestLessonEditing : public QObject {
         QDir().mkpath(dir);
         m_navigator->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir).arg(++m_shots, 2, 10, QChar('0')).arg(name));
     }
-    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    static void click(QWidget* w) { testsupport::click(w, w->rect().center()); }
     static void type(platform::ui::TextInput* input, const QString& text) { QTest::keyClicks(input->editor(), text); }
     static void type(SpeechInput* input, const QString& text) { type(input->textInput(), text); }
     // The enabled, shown button of the quiz screen's controls with that text.
@@ -244,7 +246,7 @@ private slots:
             if (cards->answer()->textInput()->text().isEmpty())
                 type(cards->answer(), typed[i].second);
             if (i == 0) {
-                QTest::mouseClick(cards->image(), Qt::LeftButton, {}, cards->image()->rect().center());
+                testsupport::click(cards->image(), cards->image()->rect().center());
                 QTRY_VERIFY_WITH_TIMEOUT(cards->pictureShown(), kWait);
                 shot("flashcard_form_picture");
             }
@@ -280,10 +282,10 @@ private slots:
         const QRect last = rows->visualRect(rows->model()->index(2, 0));
         const QRect first = rows->visualRect(rows->model()->index(0, 0));
         const QPoint grab(last.right() - 8, last.center().y());
-        QTest::mousePress(port, Qt::LeftButton, {}, grab);
+        testsupport::press(port, grab);
         for (int y = grab.y(); y >= first.top() + 4; y -= 10)
-            QTest::mouseMove(port, QPoint(grab.x(), y));
-        QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(grab.x(), first.top() + 4));
+            testsupport::move(port, QPoint(grab.x(), y));
+        testsupport::release(port, QPoint(grab.x(), first.top() + 4));
         const QList<quint32> moved{before[2], before[0], before[1]};
         QTRY_COMPARE(list->rowIds(), moved);
         settle();
@@ -291,7 +293,7 @@ private slots:
 
         // A flashcard opened from its row and its answer changed; the list shows the service's state.
         const QVariant third = rows->dataProvider().at(2);
-        rows->tapRow(2, QPoint(20, 10));
+        testsupport::clickRow(rows, 2, QPoint(20, 10));
         cards = waitFor<AddQuizView>();
         QVERIFY(cards && cards->isEditMode());
         shot("flashcard_form_edit");
@@ -399,7 +401,10 @@ private slots:
         QVERIFY(recorder && recorder->popup());
         sound->finish();
         mic->feed(speech);
-        recorder->popup()->tap();
+        // The learner taps the round pop-up where it shows to end the recording.
+        auto* popupView = qobject_cast<MicCalloutView*>(recorder->popup()->view());
+        QVERIFY(popupView);
+        testsupport::click(popupView, popupView->popupRect().center());
         auto* list = waitFor<ListSetView>();
         QVERIFY2(list, qPrintable(m_native->longToasts.join('\n')));
         QTRY_VERIFY_WITH_TIMEOUT(list->setWithDetails().has_value(), kWait);
@@ -436,7 +441,7 @@ private slots:
         shot("photo_library");
         auto* files = picker->findChild<platform::ui::List*>();
         QVERIFY(files);
-        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(files->model()->index(0, 0)).center());
+        testsupport::click(files->viewport(), files->visualRect(files->model()->index(0, 0)).center());
         QTRY_COMPARE_WITH_TIMEOUT(m_native->progresses.size(), 1, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!form->jobRunning() || screen<ListSetView>(), kWait);
         auto* list = waitFor<ListSetView>();

@@ -130,7 +130,9 @@ void CredentialsFile::whenIdle(std::function<void()> done) {
 }
 
 void CredentialsFile::read(ReadDone done) {
-    enqueue([this, done = std::move(done)](const Next& next) { doRead(done, next); });
+    enqueue([this, done = std::move(done)](const Next& next) {
+        dropForgottenSecrets([this, done, next] { doRead(done, next); });
+    });
 }
 
 void CredentialsFile::write(const std::optional<Credentials>& credentials) {
@@ -170,7 +172,7 @@ void CredentialsFile::doRead(const ReadDone& done, const Next& next) {
         done(std::nullopt);
         return next();
     }
-    m_secrets->read(key, guarded([this, done, next, key, username, object](const SecretStore::ReadResult& secret) {
+    askRead(key, guarded([this, done, next, key, username, object](const SecretStore::ReadResult& secret) {
         switch (secret.status) {
         case SecretStore::Status::Ok:
             break;
@@ -213,7 +215,7 @@ void CredentialsFile::doRead(const ReadDone& done, const Next& next) {
 void CredentialsFile::moveLegacySecret(const Credentials& credentials, const QVariantMap& object, const Next& next) {
     const QString legacy = credentials.username;
     const QString key = secretKey(m_installation, credentials.username);
-    m_secrets->write(key, credentials.password, guarded([this, credentials, object, legacy, key, next](SecretStore::Status status) {
+    askWrite(key, credentials.password, guarded([this, credentials, object, legacy, key, next](SecretStore::Status status) {
         if (status != SecretStore::Status::Ok)
             return next(); // stays where it is for now
         QVariantMap moved = object;
@@ -242,6 +244,8 @@ void CredentialsFile::doWrite(const std::optional<Credentials>& credentials, con
     object.insert(USERNAME, credentials ? textOrNull(credentials->username) : QVariant::fromValue(nullptr));
     object.insert(PASSWORD, QVariant::fromValue(nullptr));
     object.insert(INSTALLATION, installation);
+    if (before.contains(FORGET))
+        object.insert(FORGET, before.value(FORGET));
 
     const bool hasPassword = credentials && !credentials->password.isEmpty();
     const QString key = hasPassword ? secretKey(installation, credentials->username) : QString();
@@ -254,6 +258,14 @@ void CredentialsFile::doWrite(const std::optional<Credentials>& credentials, con
                 object.insert(SECRET_STORE, true);
                 if (digestInSecretStore)
                     object.insert(SECRET_DIGEST, true);
+                // Stored anew: a removal still owed for this key would now drop the live secret.
+                QStringList owed = object.value(FORGET).toStringList();
+                if (owed.removeAll(key) > 0) {
+                    if (owed.isEmpty())
+                        object.remove(FORGET);
+                    else
+                        object.insert(FORGET, owed);
+                }
             } else if (Cipher::hasKey()) {
                 warnNoSecretStore();
                 object.insert(PASSWORD, Cipher::xor_escape(credentials->password));
@@ -292,7 +304,7 @@ void CredentialsFile::doWrite(const std::optional<Credentials>& credentials, con
     };
     if (m_inSecretStore == credentials && m_storedKey == key)
         return withDigest(true);
-    m_secrets->write(key, credentials->password, guarded([this, credentials, key, withDigest](SecretStore::Status status) mutable {
+    askWrite(key, credentials->password, guarded([this, credentials, key, withDigest](SecretStore::Status status) mutable {
         const bool ok = status == SecretStore::Status::Ok;
         m_inSecretStore = ok ? credentials : std::nullopt;
         m_storedKey = ok ? key : QString();
@@ -308,19 +320,18 @@ void CredentialsFile::keepDigest(const Credentials& credentials, const QString& 
     const QString digest = client::keptPasswordDigest(credentials.password);
     if (digest.isEmpty() || digest == m_digestInSecretStore)
         return done(!m_digestInSecretStore.isEmpty());
-    m_secrets->write(digestKey(installation, credentials.username), digest,
-                     guarded([this, digest, done](SecretStore::Status status) {
-                         const bool ok = status == SecretStore::Status::Ok;
-                         m_digestInSecretStore = ok ? digest : QString();
-                         done(ok);
-                     }));
+    askWrite(digestKey(installation, credentials.username), digest, guarded([this, digest, done](SecretStore::Status status) {
+        const bool ok = status == SecretStore::Status::Ok;
+        m_digestInSecretStore = ok ? digest : QString();
+        done(ok);
+    }));
 }
 
 void CredentialsFile::readDigest(const QVariantMap& object, const Credentials& credentials, const Next& next) {
     const QString key = digestKeyOf(object);
     if (key.isEmpty())
         return next();
-    m_secrets->read(key, guarded([this, credentials, next](const SecretStore::ReadResult& kept) {
+    askRead(key, guarded([this, credentials, next](const SecretStore::ReadResult& kept) {
         if (kept.status == SecretStore::Status::Ok && client::adoptPasswordDigest(credentials.password, kept.secret))
             m_digestInSecretStore = kept.secret;
         else
@@ -343,22 +354,103 @@ void CredentialsFile::forgetSecret(const QString& key, const QString& digestKey,
         m_inSecretStore.reset();
         m_digestInSecretStore.clear();
     }
-    auto forgetDigest = [this, digestKey, next] {
-        if (digestKey.isEmpty())
-            return next();
-        m_secrets->remove(digestKey, guarded([this, next](SecretStore::Status status) {
-            if (status != SecretStore::Status::Ok)
-                m_log->warn("The secret store did not drop the password digest of the previous sign-in");
-            next();
-        }));
-    };
-    if (key.isEmpty())
-        return forgetDigest();
-    m_secrets->remove(key, guarded([this, forgetDigest](SecretStore::Status status) {
-        if (status != SecretStore::Status::Ok)
-            m_log->warn("The secret store did not drop the password of the previous sign-in");
-        forgetDigest();
+    // The password first, then the digest kept beside it.
+    QStringList keys;
+    for (const QString& k : {key, digestKey})
+        if (!k.isEmpty())
+            keys.append(k);
+    forgetSecrets(keys, next);
+}
+
+void CredentialsFile::forgetSecrets(QStringList keys, const Next& next) {
+    if (keys.isEmpty())
+        return next();
+    const QString key = keys.takeFirst();
+    askRemove(key, guarded([this, key, keys, next](SecretStore::Status status) {
+        if (status != SecretStore::Status::Ok) {
+            m_log->warn("The secret store did not drop the password of the previous sign-in; it is dropped at a later start");
+            // Owed to the store: the file names the key until a later start removes it.
+            QVariantMap object = readObject();
+            QStringList owed = object.value(FORGET).toStringList();
+            if (!owed.contains(key)) {
+                owed.append(key);
+                object.insert(FORGET, owed);
+                writeObject(object);
+            }
+        }
+        forgetSecrets(keys, next);
     }));
+}
+
+// Secrets whose removal a run before could not get from the store.
+void CredentialsFile::dropForgottenSecrets(const Next& next) {
+    // Quietly: the read that follows tells about a file that cannot be read.
+    const QVariantMap object = platform::ObjectFile::read(path()).valueOr({});
+    QStringList owed = object.value(FORGET).toStringList();
+    // The secret the file points at now is never one of them.
+    owed.removeAll(keyOf(object));
+    owed.removeAll(digestKeyOf(object));
+    if (owed.isEmpty() || m_storeRefused) {
+        if (object.contains(FORGET) && owed.isEmpty() && !m_storeRefused) {
+            QVariantMap cleaned = object;
+            cleaned.remove(FORGET);
+            writeObject(cleaned);
+        }
+        return next();
+    }
+    const QString key = owed.first();
+    askRemove(key, guarded([this, key, next](SecretStore::Status status) {
+        if (status != SecretStore::Status::Ok)
+            return next(); // still owed; the store is not asked again in this run
+        QVariantMap now = readObject();
+        QStringList left = now.value(FORGET).toStringList();
+        left.removeAll(key);
+        if (left.isEmpty())
+            now.remove(FORGET);
+        else
+            now.insert(FORGET, left);
+        writeObject(now);
+        dropForgottenSecrets(next);
+    }));
+}
+
+// A store that refused or did not answer once is not asked again in this run: a locked keyring
+// would otherwise put its unlock prompt up again at every save, however often it is cancelled.
+void CredentialsFile::askRead(const QString& key, SecretStore::ReadDone done) {
+    if (m_storeRefused)
+        return done({SecretStore::Status::Unavailable, {}});
+    m_secrets->read(key, [this, alive = std::weak_ptr<int>(m_alive), done = std::move(done)](const SecretStore::ReadResult& r) {
+        if (!alive.expired() && r.status == SecretStore::Status::Unavailable)
+            noteRefusal();
+        done(r);
+    });
+}
+
+void CredentialsFile::askWrite(const QString& key, const QString& secret, SecretStore::Done done) {
+    if (m_storeRefused)
+        return done(SecretStore::Status::Unavailable);
+    m_secrets->write(key, secret, [this, alive = std::weak_ptr<int>(m_alive), done = std::move(done)](SecretStore::Status status) {
+        if (!alive.expired() && status == SecretStore::Status::Unavailable)
+            noteRefusal();
+        done(status);
+    });
+}
+
+void CredentialsFile::askRemove(const QString& key, SecretStore::Done done) {
+    if (m_storeRefused)
+        return done(SecretStore::Status::Unavailable);
+    m_secrets->remove(key, [this, alive = std::weak_ptr<int>(m_alive), done = std::move(done)](SecretStore::Status status) {
+        if (!alive.expired() && status == SecretStore::Status::Unavailable)
+            noteRefusal();
+        done(status);
+    });
+}
+
+void CredentialsFile::noteRefusal() {
+    if (m_storeRefused)
+        return;
+    m_storeRefused = true;
+    m_log->info("The secret store is not asked again until the next start");
 }
 
 void CredentialsFile::warnNoSecretStore() {

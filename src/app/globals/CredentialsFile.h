@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <deque>
@@ -44,6 +45,9 @@ public:
     // form, or flagged as a second entry of the secret store.
     static inline const QString DIGEST = QStringLiteral("digest");
     static inline const QString SECRET_DIGEST = QStringLiteral("secretDigest");
+    // Keys of secrets that the store could not drop when they were replaced or signed out; a later
+    // start drops them.
+    static inline const QString FORGET = QStringLiteral("forgetSecrets");
 
     using ReadDone = std::function<void(const std::optional<client::Credentials>&)>;
 
@@ -66,6 +70,9 @@ public:
     void whenIdle(std::function<void()> done);
     // Whether the last read could not reach the stored sign-in for now and keeps it.
     bool heldBack() const { return m_heldBack; }
+    // Whether the secret store refused or did not answer in this run; it is then not asked again
+    // until the next start, and the fallback of a store that cannot be reached holds.
+    bool storeRefused() const { return m_storeRefused; }
 
     platform::SecretStore& secrets() { return *m_secrets; }
 
@@ -86,11 +93,18 @@ private:
     QString installationOf(const QVariantMap& object);
     QVariantMap readObject(bool* unreadableNow = nullptr) const;
     bool writeObject(const QVariantMap& object);
+    // Drops the password's secret and the digest kept beside it (either may be empty).
     void forgetSecret(const QString& key, const QString& digestKey, const Next& next);
+    void forgetSecrets(QStringList keys, const Next& next);
+    void dropForgottenSecrets(const Next& next);
     void readDigest(const QVariantMap& object, const client::Credentials& credentials, const Next& next);
     void keepDigest(const client::Credentials& credentials, const QString& installation,
                     std::function<void(bool kept)> done);
     void warnNoSecretStore();
+    void askRead(const QString& key, platform::SecretStore::ReadDone done);
+    void askWrite(const QString& key, const QString& secret, platform::SecretStore::Done done);
+    void askRemove(const QString& key, platform::SecretStore::Done done);
+    void noteRefusal();
     // A callback of the store that runs only while this file is alive.
     template <typename F>
     auto guarded(F f) {
@@ -117,6 +131,7 @@ private:
     QString m_digestInSecretStore;
     bool m_heldBack = false;
     bool m_warnedNoSecretStore = false;
+    bool m_storeRefused = false;
 };
 
 } // namespace app

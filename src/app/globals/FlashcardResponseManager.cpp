@@ -54,6 +54,9 @@ QString describeFault(const client::QuarnFaultEvent& event) {
 struct Kept {
     QString owner;
     QList<FlashcardAnswer> answers;
+    // The store could not be written (a full or read-only storage): the answers wait here, and
+    // the store is written again at the next chance.
+    bool unsaved = false;
 };
 std::optional<Kept>& kept() { return platform::ServiceOwner::get<std::optional<Kept>>(); }
 
@@ -130,12 +133,12 @@ QList<FlashcardAnswer> FlashcardResponseManager::queue() {
 }
 
 void FlashcardResponseManager::storeQueue(const QList<FlashcardAnswer>& answers) {
-    QuarnSettings::setUnmanagedValue(FLASHCARD_ANSWERS_KEY, QVariant::fromValue(answers));
+    const bool stored = QuarnSettings::setUnmanagedValue(FLASHCARD_ANSWERS_KEY, QVariant::fromValue(answers));
     const QString owner = currentOwner();
     if (owner.isEmpty())
         kept().reset();
     else
-        kept() = Kept{owner, answers};
+        kept() = Kept{owner, answers, !stored};
 }
 
 void FlashcardResponseManager::addAnswer(FlashcardAnswer answer) {
@@ -149,6 +152,10 @@ void FlashcardResponseManager::addAnswer(FlashcardAnswer answer) {
 }
 
 void FlashcardResponseManager::processBatchAnswerCommand(bool forceFlush) {
+    // Answers that could not be stored get another try at each forced send (the window going to
+    // the background, a learning screen left, the Learn screen reloading).
+    if (forceFlush && kept() && kept()->unsaved && kept()->owner == currentOwner())
+        storeQueue(kept()->answers);
     if (!forceFlush && batchOut())
         return;
     const QList<FlashcardAnswer> answers = queue();

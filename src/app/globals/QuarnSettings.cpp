@@ -108,18 +108,19 @@ QVariant QuarnSettings::getUnmanagedValue(const QString& key) {
     return *value;
 }
 
-void QuarnSettings::setUnmanagedValue(const QString& key, const QVariant& value) {
+bool QuarnSettings::setUnmanagedValue(const QString& key, const QVariant& value) {
     if (!isLogged()) {
         if (value.isValid())
             anonymSharedObject().insert(key, value);
         else
             anonymSharedObject().remove(key);
-        return;
+        return true;
     }
     platform::NamedValueStore store(unmanagedStoreName(currentName()));
     const platform::Result<> written = store.setValue(key, value);
     if (!written)
         logger()->error(written.error());
+    return bool(written);
 }
 
 void QuarnSettings::reset() {

@@ -30,8 +30,9 @@ public:
     static void setValue(const QString& key, const QVariant& value);
 
     static QVariant getUnmanagedValue(const QString& key);
-    // Stored at once; an invalid QVariant removes the value.
-    static void setUnmanagedValue(const QString& key, const QVariant& value);
+    // Stored at once; an invalid QVariant removes the value. False (and logged) when a signed-in
+    // user's store could not be written; its file then keeps what it held.
+    static bool setUnmanagedValue(const QString& key, const QVariant& value);
 
     // The settings file of a user name (trimmed; "" for the anonymous user).
     static QString settingsFilePath(const QString& name);

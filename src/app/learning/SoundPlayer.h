@@ -4,11 +4,13 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class QAudioOutput;
 class QBuffer;
 class QMediaPlayer;
+class QThread;
 
 namespace app {
 
@@ -27,7 +29,16 @@ public:
     static void setInstance(std::shared_ptr<SoundPlayer> player);
 };
 
-// QMediaPlayer over a QBuffer of the bytes, on the default audio output.
+// Picks Qt Multimedia's FFmpeg backend unless QT_MEDIA_BACKEND already names one: Debian's
+// GStreamer backend without GStreamer's plugins can block for good while it opens an audio
+// output. Runs before anything of Qt Multimedia is used (the application calls it before its
+// application object exists).
+void selectMediaBackend();
+
+// QMediaPlayer over a QBuffer of the bytes, on the default audio output. The player and its output
+// live on a thread of their own and get their commands posted: opening an audio device can block
+// (a sound server that does not answer, a backend waiting on its device), and it must never block
+// the window. A command that was overtaken while the thread was busy is skipped.
 class MemorySoundPlayer final : public QObject, public SoundPlayer {
     Q_OBJECT
 public:
@@ -37,12 +48,40 @@ public:
     void play(const QByteArray& bytes, const QString& link) override;
     void stopAll() override;
 
-    // Whether the machine has an audio output at all.
-    static bool hasAudioOutput();
+signals:
+    // From the event loop of this object's thread: a recording began to play on the output, and
+    // one played to its end.
+    void started(const QString& link);
+    void finished(const QString& link);
 
 private:
+    QThread* m_thread = nullptr;
+    class SoundPlayerWorker* m_worker = nullptr;
+    // The latest command; the thread skips older ones.
+    std::shared_ptr<std::atomic<quint64>> m_latest = std::make_shared<std::atomic<quint64>>(0);
+};
+
+// The part of MemorySoundPlayer that lives on its thread.
+class SoundPlayerWorker final : public QObject {
+    Q_OBJECT
+public:
+    explicit SoundPlayerWorker(std::shared_ptr<std::atomic<quint64>> latest);
+    ~SoundPlayerWorker() override;
+
+    void play(quint64 command, const QByteArray& bytes, const QString& link);
+    void stop(quint64 command);
+
+signals:
+    void started(const QString& link);
+    void finished(const QString& link);
+    void noOutput(const QString& link);
+    void failed(const QString& message, const QString& link, qsizetype length);
+
+private:
+    bool overtaken(quint64 command) const { return command != m_latest->load(); }
     void release();
 
+    std::shared_ptr<std::atomic<quint64>> m_latest;
     std::unique_ptr<QMediaPlayer> m_player;
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QBuffer> m_buffer;

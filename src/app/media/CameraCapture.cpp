@@ -94,14 +94,16 @@ void CameraCapture::open(QWidget* window) {
         take->setEnabled(false);
         m_capture->captureToFile(m_folder.filePath(QStringLiteral("photo.jpg")));
     });
-    connect(cancel, &platform::ui::Button::clicked, this, [this] {
+    const auto cancelCapture = [this] {
         if (m_answered)
             return;
         m_answered = true;
         if (m_popup)
             m_popup->hide();
         emit canceled();
-    });
+    };
+    connect(cancel, &platform::ui::Button::clicked, this, cancelCapture);
+    connect(popup, &MediaPopup::backPressed, this, cancelCapture);
     connect(m_capture.get(), &QImageCapture::imageSaved, this, [this](int, const QString& fileName) {
         if (m_answered)
             return;

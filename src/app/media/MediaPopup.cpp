@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/popups/PopupStack.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -39,6 +40,8 @@ MediaPopup::MediaPopup(const QString& title, QWidget* window) : QWidget(window),
     }
 }
 
+MediaPopup::~MediaPopup() { platform::ui::PopupStack::closed(this); }
+
 void MediaPopup::setContent(QWidget* content) {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     if (m_content) {
@@ -64,6 +67,7 @@ void MediaPopup::present() {
     show();
     raise();
     activateWindow();
+    platform::ui::PopupStack::opened(this, [this] { emit backPressed(); });
 }
 
 void MediaPopup::fitToWindow() {

@@ -17,11 +17,16 @@ class MediaPopup : public QWidget {
     Q_OBJECT
 public:
     MediaPopup(const QString& title, QWidget* window);
+    ~MediaPopup() override;
 
     void setContent(QWidget* content);
     platform::ui::Button* addButton(const QString& text);
     // Shows it over the whole window and raises it.
     void present();
+
+signals:
+    // BACK while it shows: its owner answers as its cancel button does.
+    void backPressed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -171,14 +171,16 @@ void PhotoLibraryPicker::open(QWidget* window) {
     }
 
     auto* cancel = popup->addButton(Locale::getString(QStringLiteral("cancel")));
-    connect(cancel, &platform::ui::Button::clicked, this, [this] {
+    const auto cancelPick = [this] {
         if (m_answered)
             return;
         m_answered = true;
         if (m_popup)
             m_popup->hide();
         emit canceled();
-    });
+    };
+    connect(cancel, &platform::ui::Button::clicked, this, cancelPick);
+    connect(popup, &MediaPopup::backPressed, this, cancelPick);
     popup->present();
 }
 

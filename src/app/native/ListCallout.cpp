@@ -5,6 +5,7 @@
 #include "app/utils/SizeUtil.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/List.h"
+#include "platform/ui/popups/PopupStack.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -53,6 +54,7 @@ ListCallout::ListCallout(QWidget* parent) : Callout(parent) {
 
     connect(m_list, &platform::ui::List::rowTapped, this, [this](int row, const QString&) { close(row); });
     connect(m_cancel, &platform::ui::Button::clicked, this, [this] { close(); });
+    connect(this, &platform::ui::Callout::closed, this, [this] { platform::ui::PopupStack::closed(this); });
 }
 
 void ListCallout::setDataProvider(const QStringList& rows) {
@@ -67,6 +69,8 @@ void ListCallout::openCentered(QWidget* window) {
     if (!window)
         return;
     open(window, true);
+    // BACK is its cancel button: closed without an answer.
+    platform::ui::PopupStack::opened(this, [this] { close(); });
     const QSize size = sizeHint().boundedTo(window->size());
     setGeometry((window->width() - size.width()) / 2, (window->height() - size.height()) / 2, size.width(),
                 size.height());

@@ -4,12 +4,29 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#endif
+
 namespace platform {
 
 namespace {
 
+WriteFailureHandler& failureHandler() {
+    static WriteFailureHandler handler;
+    return handler;
+}
+
 QString writeError(const QString& path, const QString& reason) {
     return QStringLiteral("Writing %1 failed: %2").arg(path, reason);
+}
+
+// A failure of the file system: the handler hears of it, the caller gets it.
+Result<> systemFailure(const QString& path, const QString& reason) {
+    reportWriteFailure(path, reason);
+    return Result<>::failure(writeError(path, reason));
 }
 
 Result<QByteArray> readError(const QFile& file) {
@@ -27,27 +44,64 @@ Result<> writeFileAtomic(const QString& path, const std::function<bool(QIODevice
                          FileAccess access) {
     const QFileInfo info(path);
     if (!makeOwnerOnlyFolders(info.absolutePath()))
-        return Result<>::failure(writeError(path, QStringLiteral("cannot create the folder ") + info.absolutePath()));
+        return systemFailure(path, QStringLiteral("cannot create the folder ") + info.absolutePath());
 
     QSaveFile file(path);
     // Never write in place: a failure must not leave a torn file.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        return Result<>::failure(writeError(path, file.errorString()));
+        return systemFailure(path, file.errorString());
     if (access == FileAccess::OwnerOnly
         && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString reason = QStringLiteral("cannot restrict the permissions: ") + file.errorString();
         file.cancelWriting();
-        return Result<>::failure(writeError(path, QStringLiteral("cannot restrict the permissions: ") + file.errorString()));
+        return systemFailure(path, reason);
     }
     if (!writer(file)) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                    : QStringLiteral("the content could not be written");
+        if (file.error() != QFileDevice::NoError) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return systemFailure(path, reason);
+        }
         file.cancelWriting();
-        return Result<>::failure(writeError(path, reason));
+        return Result<>::failure(writeError(path, QStringLiteral("the content could not be written")));
     }
+    // commit() alone is not to be trusted: Qt 6.4's returns true when the flush of its buffer failed
+    // (a full disk), and the cut-short file then replaces the old one. The bytes go out here, and
+    // reach the disk, before the file may replace anything.
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return systemFailure(path, reason);
+    }
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0 && errno != EINVAL) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting();
+        return systemFailure(path, reason);
+    }
+#endif
     if (!file.commit())
-        return Result<>::failure(writeError(path, file.errorString()));
+        return systemFailure(path, file.errorString());
     return Result<>::success();
+}
+
+void setWriteFailureHandler(WriteFailureHandler handler) { failureHandler() = std::move(handler); }
+
+void reportWriteFailure(const QString& path, const QString& reason) {
+    if (failureHandler())
+        failureHandler()(path, reason);
+}
+
+bool folderWritable(const QString& path) {
+    if (!makeOwnerOnlyFolders(path))
+        return false;
+#ifdef Q_OS_UNIX
+    // Also a read-only mount, which the permission bits do not show.
+    return ::access(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), W_OK) == 0;
+#else
+    return QFileInfo(path).isWritable();
+#endif
 }
 
 bool makeOwnerOnlyFolders(const QString& path) {

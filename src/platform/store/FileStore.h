@@ -28,6 +28,17 @@ Result<> writeFileAtomic(const QString& path, const QByteArray& data, FileAccess
 Result<> writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>& writer,
                          FileAccess access = FileAccess::Default);
 
+// Told of every write that failed at the file system (a full or read-only storage, a file size
+// limit, a folder that cannot be made): the path and the reason. One handler for the process, set
+// by the application, which tells the user; none by default.
+using WriteFailureHandler = std::function<void(const QString& path, const QString& reason)>;
+void setWriteFailureHandler(WriteFailureHandler handler);
+// Tells the handler of a failure seen outside writeFileAtomic.
+void reportWriteFailure(const QString& path, const QString& reason);
+
+// Whether files can be written in the folder now: it exists (or can be made) and may be written.
+bool folderWritable(const QString& path);
+
 // Makes the folder and its missing parents, each one made here readable by its owner only (folders
 // of personal data, and folders whose names come from user names). True when the folder exists.
 bool makeOwnerOnlyFolders(const QString& path);

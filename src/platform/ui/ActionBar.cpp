@@ -27,6 +27,9 @@ ActionBar::ActionBar(QWidget* parent)
     m_actionGroup->boxLayout()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_titleGroup->boxLayout()->setAlignment(Qt::AlignCenter);
     m_titleGroup->hide();
+    // The title content may span the whole bar: it lies below the two button groups, so that
+    // their buttons still take the taps on them.
+    m_titleGroup->lower();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Draw.h"
+#include "platform/ui/popups/PopupStack.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -78,6 +79,8 @@ void ViewMenu::open(QWidget* window) {
     invalidateState();
     show();
     raise();
+    // BACK closes the open menu before it goes back a screen.
+    PopupStack::opened(this, [this] { close(); });
     emit opened();
 }
 
@@ -85,6 +88,7 @@ void ViewMenu::close() {
     if (!m_open)
         return;
     m_open = false;
+    PopupStack::closed(this);
     invalidateState();
     hide();
     emit closed();

@@ -2,6 +2,7 @@
 // application goes on, instead of unwinding into Qt and ending the process.
 #include "app/MiraboApplication.h"
 #include "platform/events/UncaughtError.h"
+#include "support/ScreenInput.h"
 
 #include <QWidget>
 #include <QtTest>
@@ -36,7 +37,7 @@ private slots:
         widget.resize(100, 100);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
-        QTest::mouseClick(&widget, Qt::LeftButton);
+        testsupport::click(&widget);
         QTest::keyClick(&widget, Qt::Key_A);
         QCOMPARE(seen, (QStringList{"pressed", "other"}));
         // The application still runs its loop.

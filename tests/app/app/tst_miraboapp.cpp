@@ -1,6 +1,15 @@
 // The application over the shell's services with a recording facade: start-up and its branches,
 // the busy state, the global fault display, BACK and SEARCH, the life cycle, uncaught errors.
 #include "app/MiraboApp.h"
+#include "app/comps/speech/QuarnSpeech.h"
+#include "app/comps/speech/SpeechFakes.h"
+#include "app/events/QuizEvent.h"
+#include "app/events/SpeechRecognitionEvent.h"
+#include "app/media/PhotoLibraryPicker.h"
+#include "app/native/AndNativeUtil.h"
+#include "app/native/DefaultNativeUtil.h"
+#include "app/native/ListCallout.h"
+#include "app/native/NativeEvent.h"
 #include "app/comps/QuarnViewNavigator.h"
 #include "app/utils/BufferLoggingTarget.h"
 #include "app/utils/Locale.h"
@@ -16,9 +25,13 @@
 #include "client/event/RemoteEvent.h"
 #include "platform/events/UncaughtError.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ViewMenu.h"
+#include "platform/ui/popups/PopupStack.h"
+#include "platform/ui/popups/ProgressDialog.h"
 #include "support/LogRecorder.h"
 #include "support/RecordingMiraboApi.h"
 #include "support/ShellFixture.h"
+#include "support/ScreenInput.h"
 
 #include <QtTest>
 
@@ -331,9 +344,160 @@ private slots:
         QVERIFY(settled(app));
         QTRY_COMPARE(stackOf(app), (QStringList{QuarnViews::HOME, QuarnViews::SEARCH}));
         QTRY_VERIFY(!app.navigator().isChanging());
-        QTest::mousePress(app.navigator().activeView(), Qt::BackButton);
+        testsupport::press(app.navigator().activeView(), QPoint(10, 10), Qt::BackButton);
         QTRY_COMPARE(stackOf(app), QStringList{QuarnViews::HOME});
         QCOMPARE(f.native->toasts.size(), 2);
+    }
+
+    // BACK goes to the top-most pop-up first, as on a phone: it closes the pop-up as its cancel
+    // would, and the screen behind, the menu and the exit rule never see that press. Each pop-up
+    // is opened as its owner opens it, over the real window; BACK is pressed on the window.
+    void backClosesTheTopPopUpOnly_data() {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<QString>("key"); // Escape, Alt+Left or the mouse's back button
+        QTest::newRow("alert") << "alert" << "escape";
+        QTest::newRow("information box (the guest panel's, the offline title's)") << "info" << "mouse";
+        QTest::newRow("list") << "list" << "alt-left";
+        QTest::newRow("progress with cancel") << "progress" << "escape";
+        QTest::newRow("busy spinner: takes no cancel") << "spinner" << "escape";
+        QTest::newRow("fallback pop-up list") << "fallback" << "escape";
+        QTest::newRow("photo picker") << "photos" << "mouse";
+        QTest::newRow("microphone") << "microphone" << "escape";
+        QTest::newRow("options menu of the learning screens") << "options" << "escape";
+    }
+    void backClosesTheTopPopUpOnly() {
+        QFETCH(QString, popup);
+        QFETCH(QString, key);
+        ShellFixture f;
+        MiraboApp app(quick());
+        app.resize(480, 800);
+        app.show();
+        app.start();
+        QVERIFY(settled(app));
+        testsupport::key(&app, Qt::Key_F, Qt::ControlModifier); // SEARCH: two screens
+        QTRY_COMPARE(stackOf(app), (QStringList{QuarnViews::HOME, QuarnViews::SEARCH}));
+        QTRY_VERIFY(!app.navigator().isChanging());
+        QSignalSpy handled(&app.keys(), &MiraboAppKeys::backHandled);
+
+        auto native = std::make_shared<AndNativeUtil>(&app);
+        auto fallback = std::make_shared<DefaultNativeUtil>(&app);
+        NativeUtilFactory::setInstance(popup == "fallback" ? std::shared_ptr<NativeUtilService>(fallback) : native);
+        QVariantList answers;
+        auto answered = NativeUtilFactory::instance()->addEventListener(
+            NativeEvent::DIALOG, [&answers](platform::Event& e) { answers << e.as<NativeEvent>()->data(); });
+        QVariantList expected;
+        std::shared_ptr<Progress> progress;
+        int progressCanceled = 0;
+        platform::ListenerHandle canceledHandle;
+        QTemporaryDir pictures;
+        PhotoLibraryPicker picker;
+        QStringList pickerAnswers;
+        auto mic = std::make_shared<testsupport::FeedMicrophone>();
+        auto sound = std::make_shared<testsupport::ManualSignalSound>();
+        std::unique_ptr<QuarnSpeech> speech;
+        QStringList speechEvents;
+        std::vector<platform::ListenerHandle> speechHandles;
+        platform::ui::ViewMenu options;
+
+        if (popup == "alert") {
+            native->createNativeAlertDialog({Locale::getString("ok"), Locale::getString("skip")}, "title", "message");
+            expected << -1; // dismissed without a button
+        } else if (popup == "info") {
+            native->createNativeInfoDialog(Locale::getString("why_register"), Locale::getString("why_register_details"));
+            expected << -1;
+        } else if (popup == "list") {
+            native->createNativeListDialog({Locale::getString("ok")}, "title", {"a", "b", "c"}, 2);
+            expected << 2; // a cancelled list answers the entry selected then
+        } else if (popup == "progress") {
+            progress = native->createProgressDialogWithMessage("working");
+            QVERIFY(progress);
+            canceledHandle = progress->addEventListener(QuizEvent::CANCELED_EVENT,
+                                                        [&progressCanceled](platform::Event&) { ++progressCanceled; });
+        } else if (popup == "spinner") {
+            native->createNativeProgressDialog();
+        } else if (popup == "fallback") {
+            fallback->createNativeAlertDialog({"one", "two"}, "title", "message");
+            QVERIFY(fallback->callout() && fallback->callout()->isOpen());
+        } else if (popup == "photos") {
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QVERIFY(image.save(pictures.filePath("one.png")));
+            PhotoLibraryPicker::setPicturesFolder(pictures.path());
+            connect(&picker, &MediaSource::picked, this, [&pickerAnswers](const QString& file) { pickerAnswers << file; });
+            connect(&picker, &MediaSource::canceled, this, [&pickerAnswers] { pickerAnswers << "canceled"; });
+            picker.open(&app);
+        } else if (popup == "options") {
+            options.setItems({new platform::ui::ViewMenuItem("one"), new platform::ui::ViewMenuItem("two")});
+            options.open(&app);
+        } else if (popup == "microphone") {
+            f.context->setConfig(QVariantMap{{"actionSpeechToText", true}});
+            Microphone::setShared(mic);
+            SignalSound::setShared(sound);
+            speech = std::make_unique<QuarnSpeech>();
+            for (const QString& type : {SpeechRecognitionEvent::VOICE_RECOGNIZED, SpeechRecognitionEvent::VOICE_NOT_RECOGNIZED})
+                speechHandles.push_back(
+                    speech->addEventListener(type, [&speechEvents](platform::Event& e) { speechEvents << e.type(); }));
+            speech->listen("en", app.navigator().activeView());
+            sound->finish();
+            QVERIFY(speech->capturing());
+            mic->feed(std::vector<float>(1600, 0.3f));
+        }
+        QCoreApplication::processEvents();
+        QWidget* shown = platform::ui::PopupStack::top(&app);
+        QVERIFY2(shown, "the pop-up shows over the window");
+        const size_t callsBefore = f.facade->calls.size();
+
+        if (key == "escape")
+            testsupport::key(&app, Qt::Key_Escape);
+        else if (key == "alt-left")
+            testsupport::key(&app, Qt::Key_Left, Qt::AltModifier);
+        else {
+            testsupport::press(&app, QPoint(240, 400), Qt::BackButton);
+            testsupport::release(&app, QPoint(240, 400), Qt::BackButton);
+        }
+        QCoreApplication::processEvents();
+
+        // Only the pop-up went; nothing behind it saw the key.
+        QCOMPARE(handled.count(), 1);
+        QCOMPARE(handled.at(0).at(0).toString(), QStringLiteral("popup"));
+        QCOMPARE(stackOf(app), (QStringList{QuarnViews::HOME, QuarnViews::SEARCH}));
+        QVERIFY(!app.navigator().isChanging());
+        QVERIFY(!app.keys().exitTimer().isActive());
+        QCOMPARE(answers, expected);
+        if (popup == "spinner") {
+            // The busy spinner cannot be cancelled: it stays, and the key still goes no further.
+            QVERIFY(native->spinner()->isShowing());
+            QCOMPARE(platform::ui::PopupStack::top(&app), shown);
+            native->dismissNativeProgressDialog();
+        } else {
+            QVERIFY(!platform::ui::PopupStack::top(&app));
+        }
+        if (popup == "progress")
+            QCOMPARE(progressCanceled, 1);
+        if (popup == "fallback")
+            QVERIFY(!fallback->callout()->isOpen());
+        if (popup == "options")
+            QVERIFY(!options.isOpen());
+        if (popup == "photos") {
+            QCOMPARE(pickerAnswers, QStringList{"canceled"});
+            QVERIFY(picker.popup()->isHidden());
+            PhotoLibraryPicker::setPicturesFolder({});
+        }
+        if (popup == "microphone") {
+            // The recording is dropped unsent: nothing recognised, nothing asked of the service.
+            QVERIFY(!speech->recording());
+            QVERIFY(!mic->running);
+            QVERIFY(!speech->popup()->isOpen());
+            QCOMPARE(speechEvents, QStringList{SpeechRecognitionEvent::VOICE_NOT_RECOGNIZED});
+            QCOMPARE(f.facade->calls.size(), callsBefore);
+            Microphone::setShared(nullptr);
+            SignalSound::setShared(nullptr);
+        }
+
+        // The next BACK goes to the screen as before.
+        testsupport::key(&app, Qt::Key_Escape);
+        QTRY_COMPARE(stackOf(app), QStringList{QuarnViews::HOME});
+        NativeUtilFactory::setInstance(f.native);
     }
 
     void backDoublePressGivesTheTokenBackAndExits() {
@@ -383,7 +547,8 @@ private slots:
         MiraboApp app(quick());
         app.start();
         QVERIFY(settled(app));
-        f.context->logIn(client::Credentials("ala", "pw"));
+        // A password no log line or temporary path can hold by chance.
+        f.context->logIn(client::Credentials("ala", "Zq7-never-logged"));
         testsupport::LogRecorder log;
         platform::reportUncaughtError(std::make_exception_ptr(std::runtime_error("boom")));
         QCOMPARE(f.native->toasts, QStringList{Locale::getString("application_error")});
@@ -394,7 +559,7 @@ private slots:
         QCOMPARE(report->type(), QStringLiteral("application"));
         QVERIFY(report->text().startsWith("Application exception: Error: boom\n\nUser: ala\nOS: "));
         QVERIFY(report->text().contains("\ncpu architecture: "));
-        QVERIFY(!report->text().contains("pw"));
+        QVERIFY(!report->text().contains("Zq7-never-logged"));
         // Offline it is logged and not reported.
         f.context->networkMonitor().setAvailable(false);
         platform::reportUncaughtError(std::make_exception_ptr(std::runtime_error("again")));

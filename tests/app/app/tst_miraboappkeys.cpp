@@ -10,6 +10,8 @@ namespace {
 
 struct Recorder {
     bool menuOpen = false;
+    bool popupOpen = false;
+    int popupCancels = 0;
     int screens = 1;
     int menuCloses = 0, pops = 0, tokens = 0, exits = 0, searches = 0;
     QStringList toasts;
@@ -26,7 +28,14 @@ struct Recorder {
                 [this](const QString& t) { toasts << t; },
                 [this] { ++tokens; },
                 [this] { ++exits; },
-                [this] { ++searches; }};
+                [this] { ++searches; },
+                [this] {
+                    if (!popupOpen)
+                        return false;
+                    popupOpen = false;
+                    ++popupCancels;
+                    return true;
+                }};
     }
 };
 
@@ -82,6 +91,45 @@ private slots:
         QCOMPARE(r.toasts, handled.endsWith("again_to_exit") ? QStringList{Locale::getString("again_to_exit")}
                                                              : QStringList());
         QCOMPARE(r.exits, 0); // never at once
+    }
+
+    // A pop-up takes BACK before everything else and is all it closes: not the menu below it, not
+    // the screen, and it is no press towards the exit.
+    void popUpTakesBackFirst_data() {
+        QTest::addColumn<int>("screens");
+        QTest::addColumn<bool>("menuOpen");
+        QTest::addColumn<bool>("secondPress");
+        QTest::newRow("first screen") << 1 << false << false;
+        QTest::newRow("first screen, second press") << 1 << false << true;
+        QTest::newRow("several screens") << 3 << false << false;
+        QTest::newRow("several screens, menu open") << 3 << true << false;
+    }
+    void popUpTakesBackFirst() {
+        QFETCH(int, screens);
+        QFETCH(bool, menuOpen);
+        QFETCH(bool, secondPress);
+        Recorder r;
+        r.screens = screens;
+        MiraboAppKeys keys(r.hooks());
+        connect(&keys, &MiraboAppKeys::backHandled, this, [&r](const QString& what) { r.handled << what; });
+        if (secondPress) {
+            keys.back();
+            r.handled.clear();
+            r.toasts.clear();
+        }
+        r.menuOpen = menuOpen;
+        r.popupOpen = true;
+        QVERIFY(keys.back());
+        QCOMPARE(r.handled, QStringList{"popup"});
+        QCOMPARE(r.popupCancels, 1);
+        QCOMPARE(r.pops, 0);
+        QCOMPARE(r.menuCloses, 0);
+        QCOMPARE(r.tokens, 0);
+        QVERIFY(r.toasts.isEmpty());
+        QVERIFY(keys.listening());
+        // With the pop-up gone, the next BACK is handled as before.
+        keys.back();
+        QCOMPARE(r.handled.last(), menuOpen ? "menu" : screens > 1 ? "pop" : secondPress ? "exit" : "again_to_exit");
     }
 
     // The application ends a second after the second press, and no key counts after it.

@@ -276,17 +276,70 @@ private slots:
         QCOMPARE(readBack(CredentialsFile(m_secrets)), Credentials("ala", kPassword));
     }
 
+    // After an unavailable start the store is not asked again in that run, even once it would
+    // answer; signing in and out again is still a real sign-out: the file forgets the user at
+    // once, and the secret the store kept is dropped at the next start.
     void signOutAfterAnUnavailableStartForgets() {
         writeNow(CredentialsFile(m_secrets), Credentials("ala", kPassword));
         m_secrets->available = false;
         CredentialsFile file(m_secrets);
         QCOMPARE(readBack(file), std::nullopt);
         m_secrets->available = true;
-        // Signing in and out again is a real sign-out.
         writeNow(file, Credentials("ala", kPassword));
         writeNow(file, std::nullopt);
         QVERIFY(isNull(readObject(path()).value("username")));
+        QCOMPARE(m_secrets->secrets.size(), 1);
+
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), std::nullopt);
         QVERIFY(m_secrets->secrets.isEmpty());
+        QVERIFY(!readObject(path()).contains(CredentialsFile::FORGET));
+    }
+
+    // A refused or unanswered request is the last one of the run: every later save of the
+    // sign-in (on each deactivation of the window, at sign-in, at sign-out) keeps the fallback
+    // and asks nothing; the next start asks again.
+    void refusedStoreIsAskedOncePerRun_data() {
+        QTest::addColumn<bool>("storedBefore");
+        QTest::addColumn<bool>("key");
+        QTest::newRow("refused read at start") << true << false;
+        QTest::newRow("refused first write, with a key") << false << true;
+        QTest::newRow("refused first write, without a key") << false << false;
+    }
+    void refusedStoreIsAskedOncePerRun() {
+        QFETCH(bool, storedBefore);
+        QFETCH(bool, key);
+        if (!key)
+            Cipher::setKey({});
+        if (storedBefore)
+            writeNow(CredentialsFile(m_secrets), Credentials("ala", kPassword));
+        m_secrets->available = false;
+        const int before = m_secrets->calls;
+
+        CredentialsFile file(m_secrets);
+        if (storedBefore)
+            QCOMPARE(readBack(file), std::nullopt);
+        for (int i = 0; i < 5; ++i)
+            writeNow(file, Credentials("ala", kPassword));
+        writeNow(file, Credentials("ola", "other-pass"));
+        writeNow(file, std::nullopt);
+        writeNow(file, Credentials("ala", kPassword));
+        QCOMPARE(file.storeRefused(), true);
+        QCOMPARE(m_secrets->calls - before, 1);
+        // What the run keeps is the fallback: the scrambled form with a key, else nothing to read
+        // back but the user name.
+        const QVariantMap object = readObject(path());
+        QCOMPARE(object.value("username"), QVariant("ala"));
+        QCOMPARE(object.value("password"), key ? QVariant(m_scrambled) : QVariant::fromValue(nullptr));
+
+        // The next start asks again: it moves the scrambled password into the store, or drops the
+        // secret that the sign-in of "ola" replaced.
+        m_secrets->available = true;
+        const int second = m_secrets->calls;
+        CredentialsFile restarted(m_secrets);
+        QCOMPARE(readBack(restarted), key ? std::optional(Credentials("ala", kPassword)) : std::nullopt);
+        QCOMPARE(m_secrets->calls > second, storedBefore || key);
+        QVERIFY(!restarted.storeRefused());
+        QCOMPARE(m_secrets->secrets.size(), key ? 1 : 0);
     }
 
     // Two data folders on one machine share the store, not their passwords.

@@ -10,6 +10,7 @@
 #include "platform/ui/List.h"
 #include "support/LogRecorder.h"
 #include "support/RecordingNativeUtil.h"
+#include "support/ScreenInput.h"
 
 #include <QtTest>
 
@@ -304,7 +305,7 @@ private slots:
         window.grab().save(QStringLiteral("%1/photo_library_%2.png").arg(galleryDir()).arg(density));
 
         const QRect first = list->visualRect(list->model()->index(0, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+        testsupport::click(list->viewport(), first.center());
         QTRY_COMPARE(delivered.size(), 1);
         QCOMPARE(comments(delivered.first()), QList<QByteArray>{"a - b"});
         QTRY_VERIFY(!window.findChild<MediaPopup*>());
@@ -314,7 +315,7 @@ private slots:
         QVERIFY(popup);
         list = popup->findChild<platform::ui::List*>();
         const QRect second = list->visualRect(list->model()->index(1, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        testsupport::click(list->viewport(), second.center());
         QTRY_COMPARE(native->toasts, QStringList{Locale::getString("camera_filetype_error")});
         QCOMPARE(delivered.size(), 1);
         QTRY_VERIFY(!window.findChild<MediaPopup*>());
@@ -324,7 +325,7 @@ private slots:
         QVERIFY(popup);
         auto buttons = popup->findChildren<platform::ui::Button*>();
         QCOMPARE(buttons.size(), 1);
-        QTest::mouseClick(buttons.first(), Qt::LeftButton);
+        testsupport::click(buttons.first());
         QTRY_COMPARE(native->toasts.last(), Locale::getString("camera_canceled"));
         QTRY_VERIFY(!window.findChild<MediaPopup*>());
     }
@@ -343,7 +344,7 @@ private slots:
         QVERIFY(popup);
         QVERIFY(!popup->findChild<platform::ui::List*>());
         window.grab().save(galleryDir() + "/photo_library_empty.png");
-        QTest::mouseClick(popup->findChild<platform::ui::Button*>(), Qt::LeftButton);
+        testsupport::click(popup->findChild<platform::ui::Button*>());
         QTRY_COMPARE(native->toasts, QStringList{Locale::getString("camera_canceled")});
     }
 };

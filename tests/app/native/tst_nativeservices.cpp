@@ -16,6 +16,7 @@
 #include "platform/ui/popups/ProgressDialog.h"
 #include "platform/ui/popups/Toast.h"
 #include "support/LogRecorder.h"
+#include "support/ScreenInput.h"
 
 #include <QDir>
 #include <QPointer>
@@ -269,7 +270,7 @@ private slots:
         QVERIFY(qAbs(callout->geometry().center().y() - window->height() / 2) <= 1);
         platform::ui::List* list = callout->list();
         const QRect second = list->visualRect(list->model()->index(1, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        testsupport::click(list->viewport(), second.center());
         QCOMPARE(answers.values, QList<int>{1});
         QVERIFY(!callout->isOpen());
 
@@ -284,7 +285,7 @@ private slots:
 
         native.createNativeInfoDialog("Title", "Nothing today");
         QCOMPARE(callout->dataProvider(), QStringList{"Nothing today"});
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        testsupport::click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
         QCOMPARE(answers.values, (QList<int>{1, 0}));
     }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ToggleSwitch.h"
 #include "platform/ui/ViewMenu.h"
+#include "support/ScreenInput.h"
 
 #include <QDir>
 #include <QLabel>
@@ -215,12 +216,12 @@ private:
         const QImage up = render(&button);
         checkPainted(name + "_up", up);
         save(name + "_up", up, ground);
-        QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(4, 4));
+        testsupport::press(&button, QPoint(4, 4));
         QCOMPARE(button.state().left(4), QStringLiteral("down"));
         const QImage down = render(&button);
         checkPainted(name + "_down", down);
         save(name + "_down", down, ground);
-        QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(4, 4));
+        testsupport::release(&button, QPoint(4, 4));
         button.setEnabled(false);
         const QImage disabled = render(&button);
         checkPainted(name + "_disabled", disabled);
@@ -273,11 +274,11 @@ private:
             const QImage up = render(&sw);
             checkPainted(name, up);
             save(name, up);
-            QTest::mousePress(&sw, Qt::LeftButton, {}, QPoint(4, 4));
+            testsupport::press(&sw, QPoint(4, 4));
             const QImage down = render(&sw);
             QVERIFY2(differ(down, up), "pressing does not darken the thumb");
             save(name + "_down", down);
-            QTest::mouseRelease(&sw, Qt::LeftButton, {}, QPoint(-5, -5));
+            testsupport::release(&sw, QPoint(-5, -5));
             sw.setEnabled(false);
             const QImage disabled = render(&sw);
             checkPainted(name + "_disabled", disabled);
@@ -424,11 +425,11 @@ private:
         const QImage image = render(&menu, QSize(int(320 * m_density / 160.0), menu.sizeHint().height()));
         checkPainted(QStringLiteral("options_menu"), image);
         save(QStringLiteral("options_menu"), image);
-        QTest::mousePress(entries[1], Qt::LeftButton, {}, QPoint(3, 3));
+        testsupport::press(entries[1], QPoint(3, 3));
         const QImage pressed = render(&menu, image.size());
         QVERIFY2(differ(pressed, image), "a pressed entry looks the same");
         save(QStringLiteral("options_menu_pressed"), pressed);
-        QTest::mouseRelease(entries[1], Qt::LeftButton, {}, QPoint(3, 3));
+        testsupport::release(entries[1], QPoint(3, 3));
     }
 
     void icons() {

@@ -20,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewMenu.h"
+#include "support/ScreenInput.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -265,11 +266,11 @@ private slots:
         const QImage up = render(&button, size);
         QVERIFY(near(up.pixelColor(132, 1), QColor(0xFFFFFF), 16));
         QVERIFY(near(up.pixelColor(132, 66), QColor(0x008000), 16));
-        QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+        testsupport::press(&button, QPoint(5, 5));
         const QImage down = render(&button, size);
         QVERIFY(near(down.pixelColor(132, 3), QColor(0x008000), 1));
         QVERIFY(near(down.pixelColor(132, 66), QColor(0x008000), 1));
-        QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(5, 5));
+        testsupport::release(&button, QPoint(5, 5));
         QVERIFY(near(render(&button, size).pixelColor(132, 1), QColor(0xFFFFFF), 16));
     }
 
@@ -363,7 +364,7 @@ private slots:
         box.setEnabled(enabled);
         box.resize(100, 100);
         if (pressed)
-            QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(3, 3));
+            testsupport::press(&box, QPoint(3, 3));
         QCOMPARE(s->pictureFor(box.state()), prefix + "320.svg");
     }
 
@@ -391,9 +392,9 @@ private slots:
         QCOMPARE(render(&entry, size).pixelColor(2, 2), QColor(0x00FF00));
         QCOMPARE(s->iconRect(), QRectF(20, 35, 60, 30));
         QCOMPARE(render(&entry, size).pixelColor(50, 50), QColor(Qt::blue));
-        QTest::mousePress(&entry, Qt::LeftButton, {}, QPoint(5, 5));
+        testsupport::press(&entry, QPoint(5, 5));
         QCOMPARE(render(&entry, size).pixelColor(2, 2), QColor(0xFF0000));
-        QTest::mouseRelease(&entry, Qt::LeftButton, {}, QPoint(5, 5));
+        testsupport::release(&entry, QPoint(5, 5));
     }
 
     void optionsMenuLaysOutItsEntries() {

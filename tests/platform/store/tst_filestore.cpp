@@ -1,5 +1,6 @@
 #include "platform/store/FileStore.h"
 #include "support/FileChecks.h"
+#include "support/FullStorage.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -124,6 +125,65 @@ private slots:
         QVERIFY(writeFileAtomic(dir.filePath("shared/new/value.bin"), QByteArray("y")).ok());
         QCOMPARE(permissionBits(dir.filePath("shared")), 0755);
         QCOMPARE(permissionBits(dir.filePath("shared/new")), 0700);
+    }
+
+    // Writes refused by the operating system (a full tmpfs, a file size limit): the buffered bytes
+    // never reach the disk, so the write fails, the old file stays whole, no temporary is left,
+    // and the failure handler hears of it. Small contents too, which fit in the write buffer and
+    // fail only at its flush.
+    void failedWritesAtTheSystemKeepTheOldFile_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("size");
+        QTest::newRow("tmpfs, small") << int(testsupport::FullStorage::Kind::Tmpfs) << 267;
+        QTest::newRow("tmpfs, large") << int(testsupport::FullStorage::Kind::Tmpfs) << 300000;
+        QTest::newRow("file size limit, small") << int(testsupport::FullStorage::Kind::FileSizeLimit) << 267;
+        QTest::newRow("file size limit, large") << int(testsupport::FullStorage::Kind::FileSizeLimit) << 300000;
+    }
+    void failedWritesAtTheSystemKeepTheOldFile() {
+        QFETCH(int, kind);
+        QFETCH(int, size);
+        testsupport::FullStorage storage{testsupport::FullStorage::Kind(kind)};
+        QVERIFY(storage.isValid());
+        if (storage.kind() != testsupport::FullStorage::Kind(kind))
+            qInfo("no tmpfs can be mounted here: the file size limit stands in");
+        const QString path = storage.path() + "/queue.dat";
+        const QByteArray old(1000, 'o');
+        QVERIFY(writeFileAtomic(path, old, FileAccess::OwnerOnly).ok());
+        const QStringList before = storage.entries();
+        QStringList failures;
+        setWriteFailureHandler([&failures](const QString& at, const QString&) { failures << at; });
+
+        QVERIFY(storage.fill());
+        const Result<> written = writeFileAtomic(path, QByteArray(size, 'n'), FileAccess::OwnerOnly);
+        storage.free();
+        setWriteFailureHandler({});
+
+        QVERIFY(!written.ok());
+        QCOMPARE(readFile(path).value(), old);
+        QCOMPARE(storage.entries(), before);
+        QCOMPARE(failures, QStringList{path});
+        // With space back the same write goes through.
+        QVERIFY(writeFileAtomic(path, QByteArray(size, 'n')).ok());
+        QCOMPARE(readFile(path).value(), QByteArray(size, 'n'));
+    }
+
+    void readOnlyFolderIsNotWritable() {
+        QTemporaryDir dir;
+        QVERIFY(folderWritable(dir.path()));
+        QVERIFY(folderWritable(dir.filePath("made/here")));
+        const QString ro = dir.filePath("ro");
+        QVERIFY(QDir().mkpath(ro));
+        // A read-only mount where the test may mount (root, whom permission bits do not stop);
+        // elsewhere a folder without write permission.
+        if (::mount("tmpfs", QFile::encodeName(ro).constData(), "tmpfs", MS_RDONLY, "size=64k") == 0) {
+            QVERIFY(!folderWritable(ro));
+            QVERIFY(!folderWritable(ro + "/below"));
+            ::umount2(QFile::encodeName(ro).constData(), MNT_DETACH);
+        } else if (::geteuid() != 0) {
+            QVERIFY(QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            QVERIFY(!folderWritable(ro));
+            QVERIFY(QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
     }
 
     void readErrors() {

@@ -28,9 +28,18 @@ void MicCallout::close() {
     if (!m_open)
         return;
     m_open = false;
-    if (m_view)
+    if (m_view) {
+        m_view->hide();
         m_view.release()->deleteLater(); // a close may come from the view's own press
+    }
     emit closed();
+}
+
+void MicCallout::cancel() {
+    if (!m_open)
+        return;
+    emit canceled();
+    close();
 }
 
 void MicCallout::setActivityLevel(int level) {

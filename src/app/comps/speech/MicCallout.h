@@ -47,9 +47,12 @@ public:
 
     // A tap on the pop-up (the view calls it on a press).
     void tap() { emit tapped(); }
+    // BACK while it shows: the recorder drops what it was doing, and the pop-up closes at once.
+    void cancel();
 
 signals:
     void tapped();
+    void canceled();
     // Something the view shows changed: the state, the level or the outcome.
     void changed();
     void opened();

@@ -1,5 +1,7 @@
 #include "app/comps/speech/MicCalloutView.h"
 
+#include "platform/ui/popups/PopupStack.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,9 +18,10 @@ MicCalloutView::MicCalloutView(MicCallout& host, QWidget* owner, std::optional<M
     reposition();
     show();
     raise();
+    platform::ui::PopupStack::opened(this, [this] { m_host.cancel(); });
 }
 
-MicCalloutView::~MicCalloutView() = default;
+MicCalloutView::~MicCalloutView() { platform::ui::PopupStack::closed(this); }
 
 QRect MicCalloutView::place(QSize popup, QRect owner, QSize window) {
     int x = owner.x() + owner.width() / 2 - popup.width() / 2;

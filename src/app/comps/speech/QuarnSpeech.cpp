@@ -78,6 +78,7 @@ void QuarnSpeech::listen(const QString& lang, QWidget* owner) {
         if (m_capturing)
             stop();
     });
+    QObject::connect(m_popup.get(), &MicCallout::canceled, m_popup.get(), [this] { cancel(); });
     m_popup->open(owner, true);
 
     if (!m_microphone->isAvailable()) {
@@ -142,6 +143,28 @@ void QuarnSpeech::stop() {
         sendRecording();
     }
     m_samples.clear();
+}
+
+void QuarnSpeech::cancel() {
+    m_levelTimer.stop();
+    m_limitTimer.stop();
+    m_recognitionTimer.stop();
+    if (!m_recording && !m_pending)
+        return;
+    m_recording = false;
+    if (m_capturing) {
+        m_capturing = false;
+        m_microphone->stop();
+    }
+    m_samples.clear();
+    if (m_pending) {
+        m_pending->cancel();
+        m_pending.reset();
+    }
+    if (m_popup)
+        m_popup->close();
+    // Nothing is recognised: the owner's input stays as it was.
+    dispatchEvent(std::make_shared<SpeechRecognitionEvent>(SpeechRecognitionEvent::VOICE_NOT_RECOGNIZED));
 }
 
 void QuarnSpeech::failWithMessage(const QString& textKey) {

@@ -55,6 +55,9 @@ public:
 
     // Ends the recording as a tap, the limit or the microphone would.
     void stop();
+    // BACK on the pop-up: the recording or the recognition is dropped unsent, the pop-up closes
+    // and "speechNotRecognized" follows.
+    void cancel();
 
     // The encoder every recorder shares.
     static WaveEncoder& encoder();

@@ -14,6 +14,8 @@
 namespace app {
 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent) : Label(text, parent) {
+    // A plain label lets presses through to what lies below it; a link takes them.
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     setStyleName(QStringLiteral("linkText"));
     setCursor(Qt::PointingHandCursor);
 }

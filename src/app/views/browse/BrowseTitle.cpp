@@ -32,6 +32,8 @@ void BrowseTitle::showTitle(const QString& base, bool guest, bool online) {
     setText(BrowseRules::title(base, guest, online));
     setStyleName(BrowseRules::titleStyle(online));
     setCursor(online ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    // Only the link takes presses; online a tap goes on to the screen below the title.
+    setAttribute(Qt::WA_TransparentForMouseEvents, online);
 }
 
 void BrowseTitle::mousePressEvent(QMouseEvent* event) {

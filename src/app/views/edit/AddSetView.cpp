@@ -117,6 +117,8 @@ AddSetView::AddSetView(QWidget* parent) : MiraboViewBase(parent) {
         (*picture)->installEventFilter(this);
         *name = new platform::ui::Label(QString(), this);
         (*name)->setStyle(QStringLiteral("textAlign"), QStringLiteral("center"));
+        // The language's name chooses it as its flag does.
+        (*name)->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         (*name)->installEventFilter(this);
         box->addWidget(*picture, 0, Qt::AlignHCenter);
         box->addWidget(*name);

@@ -103,6 +103,8 @@ void RadioGroup::add(platform::ui::ToggleButtonBase* button, const QString& valu
     connect(button, &platform::ui::ToggleButtonBase::changed, this, [this, button](bool) { select(button, true); });
     if (label) {
         m_labels.insert(label, button);
+        // The text beside the button is tapped too, so it must take presses itself.
+        label->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         label->installEventFilter(this);
     }
 }

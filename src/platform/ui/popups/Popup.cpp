@@ -1,6 +1,7 @@
 #include "platform/ui/popups/Popup.h"
 
 #include "platform/ui/Draw.h"
+#include "platform/ui/popups/PopupStack.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -142,6 +143,7 @@ ModalPopup::ModalPopup(QWidget* window) : Component(window), m_window(window) {
 }
 
 ModalPopup::~ModalPopup() {
+    PopupStack::closed(this);
     openList().removeAll(QPointer<ModalPopup>(this));
     openList().removeAll(QPointer<ModalPopup>());
 }
@@ -202,6 +204,7 @@ void ModalPopup::open() {
     show();
     raise();
     setFocus(Qt::PopupFocusReason);
+    PopupStack::opened(this, [this] { cancel(); });
 }
 
 void ModalPopup::relayout() {
@@ -235,6 +238,7 @@ void ModalPopup::close() {
         return;
     m_showing = false;
     openList().removeAll(QPointer<ModalPopup>(this));
+    PopupStack::closed(this);
     hide();
     emit closed();
     if (m_deleteOnClose)

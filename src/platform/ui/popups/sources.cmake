@@ -7,6 +7,8 @@ set(PLATFORM_UI_POPUPS_SOURCES
   popups/ListDialog.h
   popups/Popup.cpp
   popups/Popup.h
+  popups/PopupStack.cpp
+  popups/PopupStack.h
   popups/ProgressDialog.cpp
   popups/ProgressDialog.h
   popups/Toast.cpp

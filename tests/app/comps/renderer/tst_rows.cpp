@@ -18,6 +18,7 @@
 #include "platform/ui/DeviceProfile.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/ShellFixture.h"
+#include "support/ScreenInput.h"
 
 #include <QBuffer>
 #include <QNetworkAccessManager>
@@ -269,17 +270,17 @@ private slots:
         platform::ui::ScrollerSkin* initial = list.scrollerSkin();
         const QRect first = list.visualRect(list.model()->index(0, 0));
         for (int drag = 0; drag < 2; ++drag) {
-            QTest::mousePress(list.viewport(), Qt::LeftButton, {}, QPoint(first.right() - 2, first.center().y()));
+            testsupport::press(list.viewport(), QPoint(first.right() - 2, first.center().y()));
             QVERIFY(list.dragging());
             QVERIFY(!list.scrollerSkin());
-            QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, QPoint(first.right() - 2, first.center().y()));
+            testsupport::release(list.viewport(), QPoint(first.right() - 2, first.center().y()));
             QVERIFY(!list.dragging());
             QTRY_COMPARE(list.scrollerSkin(), initial);
         }
         // A press outside the zone scrolls as usual.
-        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, QPoint(10, first.center().y()));
+        testsupport::press(list.viewport(), QPoint(10, first.center().y()));
         QVERIFY(!list.dragging());
-        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, QPoint(10, first.center().y()));
+        testsupport::release(list.viewport(), QPoint(10, first.center().y()));
     }
 
     void menuRows() {
@@ -300,9 +301,9 @@ private slots:
         screen.resize(400, 400);
         list->resize(400, 400);
         screen.show();
-        list->tapRow(1, QPoint(10, 10));
-        list->tapRow(1, QPoint(10, 10));
-        list->tapRow(0, QPoint(10, 10));
+        testsupport::clickRow(list, 1, QPoint(10, 10));
+        testsupport::clickRow(list, 1, QPoint(10, 10));
+        testsupport::clickRow(list, 0, QPoint(10, 10));
         QCOMPARE(screen.events, (QStringList{"settingsChange:checkbox:randomize:0>1", "settingsChange:checkbox:randomize:1>0"}));
         QCOMPARE(SettingItemRenderer::settingOf(list->dataProvider().at(1))->value, QVariant(false));
     }

@@ -5,6 +5,7 @@
 #include "app/comps/speech/MicCalloutView.h"
 #include "app/globals/BrandIcons.h"
 #include "app/globals/QuarnIcons.h"
+#include "support/ScreenInput.h"
 
 #include <QtTest>
 
@@ -116,9 +117,9 @@ private slots:
         const QRect popup = view->popupRect();
         QVERIFY(window.rect().contains(popup));
         QVERIFY(popup.bottom() < 700); // above the owner
-        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(10, 10)); // outside: taken, no tap
+        testsupport::click(view, QPoint(10, 10)); // outside: taken, no tap
         QCOMPARE(taps.size(), 0);
-        QTest::mouseClick(view, Qt::LeftButton, {}, popup.center());
+        testsupport::click(view, popup.center());
         QCOMPARE(taps.size(), 1);
 
         // The states as a learner sees them.

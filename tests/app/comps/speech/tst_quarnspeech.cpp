@@ -174,6 +174,43 @@ private slots:
         QVERIFY(!speech->recognitionTimer().isActive());
     }
 
+    // BACK on the pop-up (its cancel) drops the dictation wherever it is: during the signal sound,
+    // while recording (nothing is sent) or while the service recognises (its late answer is not
+    // used). The pop-up closes at once, and only "speechNotRecognized" follows.
+    void cancelDropsTheDictation_data() {
+        QTest::addColumn<QString>("at");
+        QTest::newRow("signal sound") << "sound";
+        QTest::newRow("recording") << "recording";
+        QTest::newRow("recognising") << "recognising";
+    }
+    void cancelDropsTheDictation() {
+        QFETCH(QString, at);
+        speech->listen(QStringLiteral("en"), nullptr);
+        if (at != "sound") {
+            sound->finish();
+            mic->feed(tone(8000));
+        }
+        if (at == "recognising") {
+            speech->popup()->tap();
+            QVERIFY(speech->pendingRequest());
+        }
+        speech->popup()->cancel();
+        QVERIFY(!speech->popup()->isOpen());
+        QVERIFY(!speech->recording());
+        QVERIFY(!mic->running);
+        QVERIFY(!speech->pendingRequest());
+        QCOMPARE(events, QStringList{SpeechRecognitionEvent::VOICE_NOT_RECOGNIZED});
+        QCOMPARE(shell->facade->calls.size(), size_t(at == "recognising" ? 1 : 0));
+        if (at == "sound") {
+            sound->finish(); // the sound ends after the cancel: nothing is recorded
+            QCOMPARE(mic->starts, 0);
+        }
+        // A new dictation starts afresh.
+        speech->listen(QStringLiteral("en"), nullptr);
+        QVERIFY(speech->recording());
+        QVERIFY(speech->popup()->isOpen());
+    }
+
     void tapDuringTheSignalSoundIsIgnored() {
         speech->listen(QStringLiteral("pl"), nullptr);
         QVERIFY(speech->recording());

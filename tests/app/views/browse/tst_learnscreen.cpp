@@ -18,6 +18,7 @@
 #include "client/api/call/LessonCalls.h"
 #include "client/model/ResultLists.h"
 #include "client/model/SetsInFolder.h"
+#include "support/ScreenInput.h"
 
 using namespace app;
 using browsetest::Harness;
@@ -53,7 +54,7 @@ QPoint rowPoint(EmptyAwareList& list, int row, int fromRight = -1) {
     return fromRight < 0 ? r.center() : QPoint(r.right() - fromRight, r.center().y());
 }
 
-void tap(EmptyAwareList& list, QPoint at) { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at); }
+void tap(EmptyAwareList& list, QPoint at) { testsupport::click(list.viewport(), at); }
 
 const QByteArray PROPOSAL = R"({"count":1,"limit":1,"offset":0,"items":[
   {"id":12,"name":"English A1","smallImage":"","set_count":2,"flashcards_count":40}]})";
@@ -238,7 +239,7 @@ private slots:
         QVERIFY(!second.learn && second.lessons);
 
         // The title opens the offline information.
-        QTest::mouseClick(&view->viewTitle(), Qt::LeftButton);
+        testsupport::click(&view->viewTitle());
         QCOMPARE(h.native->infos.size(), 1);
         QVERIFY(h.native->infos[0].startsWith(Locale::getString("offline.title")));
 
@@ -264,7 +265,7 @@ private slots:
         QVERIFY(!view->filled());
         QVERIFY(view->list().isHidden());
         QCOMPARE(h.calls(), std::size_t(0));
-        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(200, 400));
+        testsupport::click(view, QPoint(200, 400));
         QVERIFY(!view->filled());
         h.setOnline(true);
         QCOMPARE(h.calls(), std::size_t(1));
@@ -282,8 +283,13 @@ private slots:
         Harness h;
         auto* view = h.push<BrowseFoldersView>();
         QCOMPARE(h.calls(), std::size_t(1));
-        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(200, 400));
+        testsupport::click(view, QPoint(200, 400));
         QCOMPARE(h.calls(), std::size_t(2));
+        // Online the title is no link: a tap on it is a tap on the screen.
+        QVERIFY(!view->viewTitle().isLink());
+        testsupport::click(&view->viewTitle());
+        QCOMPARE(h.calls(), std::size_t(3));
+        QVERIFY(h.native->infos.isEmpty());
     }
 
     void offlineTapsWithoutCachedContent_data() {

@@ -12,6 +12,7 @@
 #include "client/event/ResultEvents.h"
 #include "client/model/SetsInFolder.h"
 #include "support/LogRecorder.h"
+#include "support/ScreenInput.h"
 
 using namespace app;
 using browsetest::Harness;
@@ -60,7 +61,7 @@ QPoint rowPoint(EmptyAwareList& list, int row, int fromRight) {
 }
 
 void tap(EmptyAwareList& list, int row, int fromRight = 300) {
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowPoint(list, row, fromRight));
+    testsupport::click(list.viewport(), rowPoint(list, row, fromRight));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/views/ViewData.h"
 #include "app/views/browse/SearchView.h"
 #include "client/api/call/UserCalls.h"
+#include "support/ScreenInput.h"
 
 #include <QLineEdit>
 
@@ -141,7 +142,7 @@ private slots:
         if (how == "enter")
             QTest::keyClick(&line(*view), Qt::Key_Return);
         else
-            QTest::mouseClick(&view->searchButton(), Qt::LeftButton);
+            testsupport::click(&view->searchButton());
         QCOMPARE(h.calls(), std::size_t(1));
         QCOMPARE(h.call(0).mode, uint(client::CallMode::REQUIRED));
         QCOMPARE(h.send(), QStringLiteral("getSets"));
@@ -180,7 +181,7 @@ private slots:
         QTRY_COMPARE(h.calls(), std::size_t(1));
         h.serve(R"(["dom", "dom i ogród"])");
         auto& list = view->suggestionsList();
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(1, 0)).center());
+        testsupport::click(list.viewport(), list.visualRect(list.model()->index(1, 0)).center());
         QCOMPARE(h.calls(), std::size_t(2));
         h.send();
         QCOMPARE(h.api.last().arguments.first().toString(), QStringLiteral("dom i ogród"));
@@ -189,8 +190,10 @@ private slots:
         h.send();
         QCOMPARE(h.api.last().arguments.first().toString(), QStringLiteral("do"));
         // An empty search does nothing.
+        line(*view).clear();
         const std::size_t before = h.calls();
-        view->search(QString());
+        testsupport::click(&view->searchButton());
+        QTest::keyClick(&line(*view), Qt::Key_Return);
         QCOMPARE(h.calls(), before);
     }
 
@@ -200,11 +203,11 @@ private slots:
         Harness h;
         auto* view = h.push<SearchView>();
         type(*view, "kot");
-        QTest::mouseClick(&view->quarnButton(), Qt::LeftButton);
+        testsupport::click(&view->quarnButton());
         QCOMPARE(view->text(), QString());
         QVERIFY(line(*view).hasFocus());
         QVERIFY(h.root.navigations.isEmpty());
-        QTest::mouseClick(&view->quarnButton(), Qt::LeftButton);
+        testsupport::click(&view->quarnButton());
         QCOMPARE(h.root.requests(), QStringList{" pop"});
         type(*view, "pies");
         QTest::keyClick(view, Qt::Key_Back);

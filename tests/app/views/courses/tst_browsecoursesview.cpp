@@ -6,6 +6,7 @@
 #include "app/views/courses/CourseDetailsViewData.h"
 #include "support/RecordedReplies.h"
 #include "support/ScreenHost.h"
+#include "support/ScreenInput.h"
 
 #include <QtTest>
 
@@ -77,7 +78,7 @@ private slots:
         service.send();
         service.reply(kTwoCourses);
         QTRY_COMPARE(view->itemsGroup()->dataProvider().size(), 2);
-        view->itemsGroup()->tapRow(0, QPoint(20, 10));
+        testsupport::clickRow(view->itemsGroup(), 0, QPoint(20, 10));
         QCOMPARE(host.shell.facade->calls.size(), size_t(2));
         QCOMPARE(service.send(), QStringLiteral("getPackageDetails"));
         QCOMPARE(service.api.last().arguments, (QVariantList{5u, BrowseCoursesView::imageSizes()}));
@@ -89,7 +90,7 @@ private slots:
         QCOMPARE(data->packageDetails().name, QStringLiteral("English A1"));
         QCOMPARE(data->packageDetails().sets.size(), 1);
         // One request per tap.
-        view->itemsGroup()->tapRow(1, QPoint(20, 10));
+        testsupport::clickRow(view->itemsGroup(), 1, QPoint(20, 10));
         QCOMPARE(host.shell.facade->calls.size(), size_t(3));
     }
 

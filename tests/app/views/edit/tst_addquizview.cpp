@@ -12,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/TextInput.h"
+#include "support/ScreenInput.h"
 
 #include <QDir>
 
@@ -59,8 +60,8 @@ struct Form {
     QString answerText() const { return view->answer()->textInput()->text(); }
     void typeQuestion(const QString& text) { QTest::keyClicks(questionEditor(), text); }
     void typeAnswer(const QString& text) { QTest::keyClicks(answerEditor(), text); }
-    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
-    void tapPicture() { QTest::mouseClick(view->image(), Qt::LeftButton, {}, view->image()->rect().center()); }
+    void click(QWidget* w) { testsupport::click(w); }
+    void tapPicture() { testsupport::click(view->image()); }
 };
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/ui/Picture.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewNavigator.h"
+#include "support/ScreenInput.h"
 
 #include <QDir>
 
@@ -52,7 +53,7 @@ struct Form {
     }
     QString name() const { return view->setName()->textInput()->text(); }
     void typeName(const QString& text) { QTest::keyClicks(view->setName()->textInput()->editor(), text); }
-    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    void click(QWidget* w) { testsupport::click(w); }
 };
 
 } // namespace

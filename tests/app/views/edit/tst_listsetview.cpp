@@ -19,6 +19,7 @@
 #include "client/api/ResponseCache.h"
 #include "client/api/call/LoadImage.h"
 #include "client/model/BinaryData.h"
+#include "support/ScreenInput.h"
 
 #include <QDir>
 #include <QPainter>
@@ -176,10 +177,10 @@ private slots:
         const QRect rowB = list->visualRect(list->model()->index(1, 0));
         const QRect rowA = list->visualRect(list->model()->index(0, 0));
         const QPoint grab(rowB.right() - 8, rowB.center().y());
-        QTest::mousePress(port, Qt::LeftButton, {}, grab);
+        testsupport::press(port, grab);
         for (int y = grab.y(); y >= rowA.top() + 4; y -= 10)
-            QTest::mouseMove(port, QPoint(grab.x(), y));
-        QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(grab.x(), rowA.top() + 4));
+            testsupport::move(port, QPoint(grab.x(), y));
+        testsupport::release(port, QPoint(grab.x(), rowA.top() + 4));
         QTRY_COMPARE(screen.view->rowIds(), (QList<quint32>{2, 1, 3, 4, 5}));
         QTRY_VERIFY(h.last("updateFlashcardsOrder"));
         QCOMPARE(h.last("updateFlashcardsOrder")->arguments.value(0).toStringList(), (QStringList{"2", "1"}));
@@ -258,7 +259,7 @@ private slots:
         Screen screen;
         h.reply("getSetDetails", lessonReply(1));
         QVERIFY(!screen.view->button()->available());
-        QTest::mouseClick(screen.view->button(), Qt::LeftButton);
+        testsupport::click(screen.view->button());
         QCOMPARE(h.native->dialogs.size(), 0);
         QCOMPARE(h.navigations.last().view, QuarnViews::ADD_QUIZ);
         QVERIFY(!viewDataAs<AddSetViewData>(h.navigations.last().data)->flashcard());
@@ -279,7 +280,7 @@ private slots:
         h.f.context->mySetsFolderId = 8;
         Screen screen;
         h.reply("getSetDetails", lessonReply(3));
-        QTest::mouseClick(screen.view->learnButton(), Qt::LeftButton);
+        testsupport::click(screen.view->learnButton());
         QCOMPARE(h.navigations.last().view, view);
         auto session = viewDataAs<QuizViewData>(h.navigations.last().data);
         QVERIFY(session);

@@ -6,6 +6,7 @@
 
 #include "app/skins/RegisterSkins.h"
 #include "app/utils/Locale.h"
+#include "app/comps/EmptyAwareList.h"
 #include "app/comps/FormInputs.h"
 #include "app/comps/speech/SpeechButton.h"
 #include "app/views/learn/controls/ChooseQuizControls.h"
@@ -76,11 +77,8 @@ inline void run(int density, QSize size) {
         save(h, view);
         // Revealed: a wrong pick, a wrong typed answer, a copied one.
         if (view == app::QuarnViews::QUIZ_CHOOSE) {
-            auto* controls = h.quiz()->quizControls();
-            QMetaObject::invokeMethod(controls, [controls] {
-                auto* choose = static_cast<app::ChooseQuizControls*>(controls);
-                choose->tapRow(choose->correctAnswerAt() == 0 ? 1 : 0);
-            });
+            auto* choose = static_cast<app::ChooseQuizControls*>(h.quiz()->quizControls());
+            testsupport::clickRow(choose->list(), choose->correctAnswerAt() == 0 ? 1 : 0);
         } else {
             auto* input = static_cast<app::TextInputQuizControls*>(h.quiz()->quizControls())->answerInput()->textInput();
             input->setText(view == app::QuarnViews::QUIZ_TEXT ? QStringLiteral("dgo") : QStringLiteral("dog"));

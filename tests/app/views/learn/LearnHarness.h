@@ -12,8 +12,10 @@
 #include "app/views/learn/RoundSummaryView.h"
 #include "app/views/learn/controls/QuizControls.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ViewMenu.h"
 #include "platform/ui/ViewNavigator.h"
 #include "support/ShellFixture.h"
+#include "support/ScreenInput.h"
 
 #include <QtTest>
 
@@ -111,16 +113,20 @@ struct LearnHarness : platform::EventDispatcher {
     void click(QWidget* widget) {
         QVERIFY(widget);
         QVERIFY2(widget->isVisible() && widget->isEnabled(), qPrintable(widget->objectName()));
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        testsupport::click(widget, widget->rect().center());
         settle();
+    }
+    // The options menu opened with its button, then its item at that position tapped.
+    void chooseFromMenu(int index) {
+        click(quiz()->menuButton());
+        QVERIFY(quiz()->optionsMenu()->isOpen());
+        click(quiz()->optionsMenu()->items().at(index));
     }
     // A tap on the flashcard face, in the band where taps count.
     void tapFace() {
         app::QuizViewBase* screen = quiz();
         const QPoint at(screen->width() / 2, (screen->minTapY() + screen->maxTapY()) / 2);
-        QWidget* target = screen->childAt(at);
-        QVERIFY(target);
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(screen, at));
+        testsupport::click(screen, at);
         settle();
     }
     // The controls' button with that label.

@@ -10,6 +10,7 @@
 #include "app/views/learn/controls/QuestionComp.h"
 #include "app/views/learn/controls/TextInputQuizControls.h"
 #include "app/comps/EmptyAwareList.h"
+#include "support/ScreenInput.h"
 
 #include <QLineEdit>
 
@@ -29,7 +30,7 @@ void tapRow(LearnHarness& h, int row) {
     QWidget* viewport = list->viewport();
     const QRect r = list->visualRect(list->model()->index(row, 0));
     QVERIFY2(r.isValid() && viewport->rect().contains(r.center()), "the row is in view");
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, r.center());
+    testsupport::click(viewport, r.center());
     h.settle();
 }
 
@@ -147,7 +148,7 @@ void TestModeScreens::multipleChoiceKeepsPortraitWhileActive() {
     LearnHarness h;
     h.start(QuarnViews::QUIZ_CHOOSE, lesson(6));
     QVERIFY(ChooseQuizView::portraitLocked());
-    h.quiz()->menuItemTapped(QuizViewBase::MENU_FIRST_MODE + 1);
+    h.chooseFromMenu(QuizViewBase::MENU_FIRST_MODE + 1);
     h.settle();
     QCOMPARE(h.activeClass(), QuarnViews::QUIZ_TRUE_FALSE);
     QVERIFY(!ChooseQuizView::portraitLocked());

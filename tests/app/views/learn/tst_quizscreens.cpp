@@ -18,6 +18,7 @@
 #include "app/utils/ContextUtils.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewMenu.h"
+#include "support/ScreenInput.h"
 
 #include <QLabel>
 
@@ -217,7 +218,7 @@ void TestQuizScreens::tapsTurnTheFaceOnlyInTheBand() {
     QVERIFY(!screen->quizControls()->answered());
     QVERIFY(h.button(QuizControls::LABEL_SHOW())); // "show answer" is back
     // A tap above the band (the header row) turns nothing.
-    QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(screen->width() / 2, screen->minTapY() - 2));
+    testsupport::click(screen, QPoint(screen->width() / 2, screen->minTapY() - 2));
     h.settle();
     QVERIFY(!screen->quizComp()->answered());
     h.tapFace();
@@ -320,10 +321,10 @@ void TestQuizScreens::modeChangeFromTheMenu() {
     h.click(h.button(text("known")));
     h.shell.native->toasts.clear();
     QuizViewBase* screen = h.quiz();
-    screen->menuItemTapped(QuizViewBase::MENU_FIRST_MODE + 1); // the mode in use: nothing
+    h.chooseFromMenu(QuizViewBase::MENU_FIRST_MODE + 1); // the mode in use: nothing
     h.settle();
     QCOMPARE(h.quiz(), screen);
-    screen->menuItemTapped(QuizViewBase::MENU_FIRST_MODE + 0);
+    h.chooseFromMenu(QuizViewBase::MENU_FIRST_MODE + 0);
     h.settle();
     QCOMPARE(h.activeClass(), QuarnViews::QUIZ_LOOKING);
     QCOMPARE(h.navigations.last()->action(), NavigatorAction::REPLACE);
@@ -339,7 +340,7 @@ void TestQuizScreens::multipleChoiceRefusedForSmallRounds() {
     LearnHarness h;
     h.start(QuarnViews::QUIZ_TRUE_FALSE, lesson(4));
     h.shell.native->toasts.clear();
-    h.quiz()->menuItemTapped(QuizViewBase::MENU_FIRST_MODE + 2);
+    h.chooseFromMenu(QuizViewBase::MENU_FIRST_MODE + 2);
     h.settle();
     QCOMPARE(h.activeClass(), QuarnViews::QUIZ_TRUE_FALSE);
     QCOMPARE(h.shell.native->toasts, QStringList{text("too_little_flashcards")});
@@ -351,7 +352,7 @@ void TestQuizScreens::exchangeQuestionAndAnswer() {
     h.click(h.button(QuizControls::LABEL_NEXT()));
     h.click(h.button(QuizControls::LABEL_NEXT())); // browsing position 2
     h.shell.native->toasts.clear();
-    h.quiz()->menuItemTapped(QuizViewBase::MENU_SWAP);
+    h.chooseFromMenu(QuizViewBase::MENU_SWAP);
     h.settle();
     QCOMPARE(h.navigations.last()->action(), NavigatorAction::NONE);
     QuizViewBase* swapped = h.quiz();
@@ -372,13 +373,13 @@ void TestQuizScreens::exchangeQuestionAndAnswer() {
 void TestQuizScreens::reportNeedsASignedInUser() {
     LearnHarness h;
     h.start(QuarnViews::QUIZ_TRUE_FALSE, lesson(2));
-    h.quiz()->menuItemTapped(QuizViewBase::MENU_REPORT);
+    h.chooseFromMenu(QuizViewBase::MENU_REPORT);
     QCOMPARE(h.navigations.last()->view(), QuarnViews::REPORT_ERROR);
     QCOMPARE(h.navigations.last()->data().value<quint32>(), 1u);
     h.shell.context->logOut();
     h.shell.native->toasts.clear();
     const int before = int(h.navigations.size());
-    h.quiz()->menuItemTapped(QuizViewBase::MENU_REPORT);
+    h.chooseFromMenu(QuizViewBase::MENU_REPORT);
     QCOMPARE(int(h.navigations.size()), before);
     QCOMPARE(h.shell.native->toasts, QStringList{text("logged_in_only")});
 }

@@ -9,6 +9,7 @@
 #include "app/views/MiraboViewBase.h"
 #include "platform/ui/DeviceProfile.h"
 #include "support/ShellFixture.h"
+#include "support/ScreenInput.h"
 
 #include <functional>
 
@@ -77,9 +78,7 @@ inline QString galleryDir(int density) {
     return dir;
 }
 
-inline void click(QWidget* w) {
-    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), w->rect().center()));
-}
+inline void click(QWidget* w) { testsupport::click(w); }
 
 // The rows of a picture test: two densities.
 inline void densityRows() {

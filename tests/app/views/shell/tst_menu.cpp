@@ -7,6 +7,7 @@
 #include "app/views/shell/MenuCallout.h"
 #include "platform/ui/Button.h"
 #include "support/ShellFixture.h"
+#include "support/ScreenInput.h"
 
 #include <QtTest>
 
@@ -16,7 +17,7 @@ namespace {
 
 void tapRow(MenuCallout& menu, int row) {
     EmptyAwareList* list = menu.list();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    testsupport::click(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
 }
 
 struct Window {

@@ -10,6 +10,7 @@
 #include "app/views/shell/SettingsView.h"
 #include "client/api/AppVersion.h"
 #include "support/ShellFixture.h"
+#include "support/ScreenInput.h"
 
 #include <QtTest>
 
@@ -30,7 +31,7 @@ int rowOf(EmptyAwareList* list, const QString& id) {
 
 void tap(EmptyAwareList* list, int row) {
     list->scrollTo(list->model()->index(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    testsupport::click(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
 }
 
 // The value stored in the user's file, read afresh.

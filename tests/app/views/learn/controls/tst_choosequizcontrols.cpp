@@ -9,6 +9,7 @@
 
 #include "ControlsTestSupport.h"
 #include "support/ShellFixture.h"
+#include "support/ScreenInput.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -62,7 +63,7 @@ struct Bench {
         QWidget* vp = controls->list()->viewport();
         const QRect r = controls->list()->visualRect(controls->list()->model()->index(row, 0));
         QVERIFY2(r.isValid() && vp->rect().contains(r.center()), "the row is in view");
-        QTest::mouseClick(vp, Qt::LeftButton, {}, r.center());
+        testsupport::click(vp, r.center());
     }
     QList<bool> marks() const {
         QList<bool> out;
@@ -197,7 +198,7 @@ private slots:
         b.tap(picked);
         b.time.advance(4000);
         if (byButton)
-            QTest::mouseClick(b.controls->mainButton(), Qt::LeftButton);
+            testsupport::click(b.controls->mainButton());
         else
             b.tap(picked);
         QCOMPARE(b.screen.answers, (QList<QuizAnswerData>{{right, true, 900}}));
@@ -222,7 +223,7 @@ private slots:
         b.time.advance(3000);
         b.tap(b.controls->correctAnswerAt());
         QCOMPARE(b.screen.shows, 2);
-        QTest::mouseClick(b.controls->mainButton(), Qt::LeftButton);
+        testsupport::click(b.controls->mainButton());
         QCOMPARE(b.screen.answers, (QList<QuizAnswerData>{{true, true, 600}}));
     }
 

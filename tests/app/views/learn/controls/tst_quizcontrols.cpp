@@ -10,6 +10,7 @@
 #include "platform/ui/DeviceProfile.h"
 
 #include "ControlsTestSupport.h"
+#include "support/ScreenInput.h"
 
 #include <QImage>
 #include <QtTest>
@@ -50,7 +51,7 @@ struct Bench {
     void click(Button* b) {
         QVERIFY2(b->isVisible(), "the button is in view");
         QVERIFY2(b->isEnabled(), "the button takes presses");
-        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        testsupport::click(b, b->rect().center());
     }
 };
 

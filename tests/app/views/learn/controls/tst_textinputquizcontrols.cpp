@@ -11,6 +11,7 @@
 
 #include "ControlsTestSupport.h"
 #include "support/ShellFixture.h"
+#include "support/ScreenInput.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -60,7 +61,7 @@ struct Bench {
     }
     void click(platform::ui::Button* b) {
         QVERIFY2(b->isVisible() && b->isEnabled(), qPrintable(b->text()));
-        QTest::mouseClick(b, Qt::LeftButton);
+        testsupport::click(b);
     }
 };
 
@@ -165,7 +166,7 @@ private slots:
         QCOMPARE(right->text(), QStringLiteral("I'm right"));
         QVERIFY(right->geometry().right() < b.controls->mainButton()->geometry().left());
         b.click(right);
-        QTest::mouseClick(right, Qt::LeftButton); // a second press before the next flashcard
+        testsupport::click(right); // a second press before the next flashcard
         QCOMPARE(b.screen.answers, (QList<QuizAnswerData>{{true, true, 1200}}));
         // It lasts for one flashcard.
         newFlashcard(*b.controls, card(2, "pies", "dog"), 1);
