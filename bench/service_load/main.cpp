@@ -153,7 +153,8 @@ void report(const char *name, int clients, const Run &run) {
 void holdHostile(const ServiceProcess &service, bool silent, const std::atomic<bool> &stop, std::atomic<long> &reopened) {
   const std::string request = "GET /api/ping HTTP/1.1\r\nHost: 127.0.0.1\r\n" + std::string(200, 'X') + ": y\r\n\r\n";
   while (!stop) {
-    RawConnection raw(service, !silent);
+    // From an address of their own, as hostile clients are: the normal ones keep their share.
+    RawConnection raw(service, !silent, "127.0.0.2");
     std::size_t at = 0;
     while (!stop && raw.connected()) {
       if (!silent && !raw.send(std::string(1, request[at++ % request.size()])))

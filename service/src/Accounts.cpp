@@ -63,7 +63,7 @@ Caller resolveCaller(Service &service, const httplib::Request &request) {
   if (token.empty())
     return caller;
   caller.tokenHash = sha256Hex(token);
-  auto lock = service.db.lock();
+  auto lock = service.db.read();
   auto find = service.db.prepare("SELECT user_id FROM tokens WHERE hash = ? AND expires > ?")
                   .with(caller.tokenHash, nowSeconds());
   if (!find.step())

@@ -1,9 +1,11 @@
 #pragma once
-// A small SQLite wrapper: one connection shared by the request threads behind one lock.
-// Values always go in through bound parameters.
+// A small SQLite wrapper. Each thread has its own connection to the database (in WAL mode, so
+// that readers run beside each other and beside the one writer) and keeps its prepared
+// statements for the next request. Values always go in through bound parameters.
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,9 +14,12 @@
 
 namespace service {
 
+struct Connection;
+
 class Statement {
 public:
-  Statement(sqlite3 *db, std::string_view sql);
+  // A statement of `connection`, taken from its cache (and put back when done) or prepared.
+  Statement(Connection &connection, std::string_view sql);
   Statement(const Statement &) = delete;
   Statement &operator=(const Statement &) = delete;
   Statement(Statement &&other) noexcept;
@@ -56,8 +61,10 @@ public:
   bool isNull(int column) const;
 
 private:
+  Connection *connection_;
   sqlite3 *db_;
   sqlite3_stmt *stmt_ = nullptr;
+  std::string sql_;
 };
 
 class Database {
@@ -67,15 +74,46 @@ public:
   Database &operator=(const Database &) = delete;
   ~Database();
 
-  // Held for the whole of a request's work with the data, so each request sees one state.
-  std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(mutex_); }
+  // For a request that changes data: held for the whole of its work with the data, so each
+  // such request sees one state and writers go one at a time. Unlocking ends the reads of this
+  // thread's statements (their rows are gone then): a snapshot taken before cannot outlive the
+  // lock, or a write after locking again would be refused for a state that has moved on.
+  class WriteLock {
+  public:
+    explicit WriteLock(Database &db);
+    void lock() { lock_.lock(); }
+    void unlock();
 
-  Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+  private:
+    Database *db_;
+    std::unique_lock<std::recursive_mutex> lock_;
+  };
+  WriteLock lock() { return WriteLock(*this); }
+
+  // For a request that only reads: its reads see one state (a read transaction on this thread's
+  // connection) and run beside other readers and the writer. A statement that would write
+  // under it is refused.
+  class ReadLock {
+  public:
+    explicit ReadLock(Database &db);
+    ReadLock(ReadLock &&other) noexcept;
+    ReadLock(const ReadLock &) = delete;
+    ReadLock &operator=(const ReadLock &) = delete;
+    ~ReadLock();
+
+  private:
+    Connection *connection_;
+    bool began_ = false;
+  };
+  ReadLock read() { return ReadLock(*this); }
+
+  Statement prepare(std::string_view sql) { return Statement(connection(), sql); }
   void exec(std::string_view sql);
-  // Makes a one-argument text function of `fn` callable from SQL by `name`.
+  // Makes a one-argument text function of `fn` callable from SQL by `name` (at start-up, before
+  // the request threads use the database).
   void defineFunction(const char *name, std::string (*fn)(const std::string &));
-  std::int64_t lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
-  int changes() const { return sqlite3_changes(db_); }
+  std::int64_t lastInsertId();
+  int changes();
 
   // Commits on commit(), rolls back when left without it.
   class Transaction {
@@ -89,9 +127,14 @@ public:
     bool done_ = false;
   };
 
+  struct Pool;
+
 private:
-  sqlite3 *db_ = nullptr;
-  std::recursive_mutex mutex_;
+  // This thread's connection, opened on first use.
+  Connection &connection();
+
+  std::shared_ptr<Pool> pool_;
+  std::recursive_mutex writers_;
 };
 
 } // namespace service

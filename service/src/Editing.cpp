@@ -260,6 +260,76 @@ std::vector<std::string> translations(const Content &content, const std::string 
   return exact;
 }
 
+namespace {
+
+// The dictionary's translation of exactly these words, when it has one.
+std::optional<std::string> exactTranslation(const Content &content, const std::string &words, const std::string &lang,
+                                            const std::string &toLang) {
+  const std::string folded = foldCase(words);
+  for (const auto &entry : content.dictionary) {
+    auto from = entry.words.find(lang);
+    if (from == entry.words.end() || foldCase(from->second) != folded)
+      continue;
+    for (const auto &[code, target] : entry.words)
+      if (code != lang && (toLang.empty() || code == toLang))
+        return target;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> wordsOf(const std::string &text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (c == ' ' || c == '\t') {
+      if (!word.empty())
+        words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  if (!word.empty())
+    words.push_back(std::move(word));
+  return words;
+}
+
+// The longest run of words a dictated text allows: the dictionary's phrases stay whole.
+constexpr std::size_t kLongestPhrase = 4;
+
+// A dictated piece: its words joined by blanks, one flashcard per word, except where words in a
+// row make one of the dictionary's phrases ("dzień dobry"), which stays one flashcard.
+void dictatedCards(const Content &content, const std::string &piece, const std::string &qLang,
+                   const std::string &aLang, CardTexts &cards) {
+  const std::vector<std::string> words = wordsOf(piece);
+  for (std::size_t i = 0; i < words.size();) {
+    std::size_t taken = 1;
+    std::optional<std::string> answer;
+    for (std::size_t n = std::min(kLongestPhrase, words.size() - i); n >= 1; --n) {
+      std::string phrase = words[i];
+      for (std::size_t k = 1; k < n; ++k)
+        phrase += " " + words[i + k];
+      if (auto found = exactTranslation(content, phrase, qLang, aLang)) {
+        answer = std::move(found);
+        taken = n;
+        break;
+      }
+    }
+    std::string question = words[i];
+    for (std::size_t k = 1; k < taken; ++k)
+      question += " " + words[i + k];
+    if (!answer) {
+      auto found = translations(content, question, qLang, aLang);
+      if (!found.empty())
+        answer = found.front();
+    }
+    cards.emplace_back(question.substr(0, kMaxCardText), answer.value_or("?"));
+    i += taken;
+  }
+}
+
+} // namespace
+
 CardTexts cardsFromText(const Content &content, const std::string &text, const std::string &qLang,
                         const std::string &aLang, bool pieces) {
   CardTexts cards;
@@ -279,6 +349,10 @@ CardTexts cardsFromText(const Content &content, const std::string &text, const s
           return;
         }
       }
+    }
+    if (pieces) {
+      dictatedCards(content, line, qLang, aLang, cards);
+      return;
     }
     auto found = translations(content, line, qLang, aLang);
     cards.emplace_back(line, found.empty() ? "?" : found.front());

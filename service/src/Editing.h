@@ -9,7 +9,9 @@ using CardTexts = std::vector<std::pair<std::string, std::string>>;
 
 // Flashcards from a recognised text, one per line (or per piece between ",", ";" and "." when
 // `pieces` is set). A line "question - answer" (also "=", a tab or ":") gives both sides;
-// otherwise the answer is the dictionary's translation, or "?" when it has none.
+// otherwise the answer is the dictionary's translation, or "?" when it has none. With `pieces` (a
+// dictated text, words joined by blanks) a piece without such a separator gives one flashcard per
+// word, the dictionary's phrases of several words staying whole.
 CardTexts cardsFromText(const Content &content, const std::string &text, const std::string &qLang,
                         const std::string &aLang, bool pieces);
 

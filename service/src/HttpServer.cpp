@@ -13,9 +13,11 @@
 
 #include <atomic>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace service {
@@ -75,6 +77,9 @@ struct HttpServer::Impl {
   std::function<void(httplib::Response &)> errorBody;
   std::function<void(const HttpExchange &)> logger;
   std::atomic<std::size_t> open{0};
+  // Connections open per remote address, so that one address cannot take every place.
+  std::mutex addressesMutex;
+  std::unordered_map<std::string, std::size_t> addresses;
   std::atomic<std::size_t> bodyBytes{0};
   std::size_t handlerThreads;
 
@@ -105,23 +110,27 @@ namespace {
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-  Connection(HttpServer::Impl &server, tcp::socket socket)
-      : server_(server), stream_(std::move(socket), server.tls), buffer_(server.limits.headBytes + 4096) {}
+  // `address` already counts this connection among those of its address.
+  Connection(HttpServer::Impl &server, tcp::socket socket, std::string address, int port)
+      : server_(server), stream_(std::move(socket), server.tls), buffer_(server.limits.headBytes + 4096),
+        remoteAddress_(std::move(address)), remotePort_(port) {}
 
   ~Connection() {
     releaseBody();
+    {
+      std::lock_guard guard(server_.addressesMutex);
+      if (auto it = server_.addresses.find(remoteAddress_); it != server_.addresses.end() && --it->second == 0)
+        server_.addresses.erase(it);
+    }
     --server_.open;
   }
 
   void start() {
     beast::error_code ec;
-    auto remote = lowest().socket().remote_endpoint(ec);
-    if (!ec) {
-      remoteAddress_ = remote.address().to_string();
-      remotePort_ = remote.port();
-    }
     lowest().socket().set_option(tcp::no_delay(true), ec);
-    lowest().expires_after(server_.limits.handshake);
+    // One deadline for the whole handshake, counted from the accept: whatever a peer sends or
+    // withholds, it cannot make the handshake last longer.
+    lowest().expires_at(accepted_ + server_.limits.handshake);
     stream_.async_handshake(ssl::stream_base::server,
                             [self = shared_from_this()](beast::error_code e) {
                               if (e)
@@ -197,7 +206,11 @@ private:
     });
   }
 
+  // Whether the request line was complete when the head ran over its bound. The parser takes a
+  // complete request line out of the buffer, so a target it holds tells that too.
   bool requestLineEnded() const {
+    if (parser_ && !parser_->get().target().empty())
+      return true;
     auto data = buffer_.data();
     std::string_view text(static_cast<const char *>(data.data()), data.size());
     return text.substr(0, limits().requestLine + 2).find('\n') != std::string_view::npos;
@@ -308,6 +321,7 @@ private:
   std::optional<http::request_parser<http::string_body>> parser_;
   std::string remoteAddress_;
   int remotePort_ = -1;
+  Clock::time_point accepted_ = Clock::now();
   Clock::time_point started_ = Clock::now();
   std::size_t served_ = 0, reserved_ = 0, drained_ = 0;
   std::vector<char> scratch_;
@@ -325,13 +339,24 @@ void HttpServer::Impl::accept() {
       acceptPause.async_wait([this](beast::error_code) { accept(); });
       return;
     }
-    if (open.load() >= limits.maxConnections) {
-      beast::error_code ignored;
+    beast::error_code ignored;
+    auto remote = socket.remote_endpoint(ec);
+    if (ec || open.load() >= limits.maxConnections) {
       socket.close(ignored);
-    } else {
-      ++open;
-      std::make_shared<Connection>(*this, std::move(socket))->start();
+      return accept();
     }
+    std::string address = remote.address().to_string();
+    {
+      std::lock_guard guard(addressesMutex);
+      std::size_t &count = addresses[address];
+      if (count >= limits.maxPerAddress) {
+        socket.close(ignored);
+        return accept();
+      }
+      ++count;
+    }
+    ++open;
+    std::make_shared<Connection>(*this, std::move(socket), std::move(address), remote.port())->start();
     accept();
   });
 }

@@ -16,7 +16,8 @@ namespace service {
 
 struct HttpLimits {
   std::size_t maxConnections = 512;  // open at once; further ones are closed on accept
-  std::chrono::milliseconds handshake{10000}; // the whole TLS handshake
+  std::size_t maxPerAddress = 64;    // open at once from one address; further ones closed on accept
+  std::chrono::milliseconds handshake{10000}; // the whole TLS handshake, from the accept
   std::chrono::milliseconds idle{5000};       // waiting for a request's first byte
   std::chrono::milliseconds head{10000};      // the whole request head, from its first byte
   std::chrono::milliseconds body{60000};      // the whole body

@@ -169,7 +169,7 @@ void flashcardList(Service &service, const httplib::Request &request, httplib::R
   std::uint32_t limit = params.number("limit", 0, 5000), offset = params.number("offset", 0);
   auto include = params.text("include", 1000);
   auto sizes = params.imageSizes(360);
-  auto lock = service.db.lock();
+  auto lock = service.db.read();
   FolderRow folder = callerFolder(service, pathId(request, 1), caller);
   FolderState state = analyse(service, folder, caller);
   std::vector<std::size_t> chosen;
@@ -195,8 +195,23 @@ const std::set<std::string> &modes() {
   return m;
 }
 
-// Checks one answer of a batch; gives its status text, and applies it when it is good.
-std::string takeAnswer(Service &service, const Caller &caller, const Json &answer, const std::string &payload) {
+// No moment a device sends lies this far out (in seconds, about year 5138); the bound keeps the
+// arithmetic on moments inside 64 bits.
+constexpr std::int64_t kLatestMoment = 100000000000;
+
+bool sendingMoment(const std::optional<std::int64_t> &timestamp) {
+  return timestamp && *timestamp > 0 && *timestamp <= kLatestMoment;
+}
+
+// How far the device's clock runs ahead of ours (behind when negative), from the moment the
+// request says it was sent.
+std::int64_t deviceSkew(std::int64_t timestamp) { return timestamp - nowSeconds(); }
+
+// Checks one answer of a batch; gives its status text, and applies it when it is good. `skew` is
+// how far the device's clock ran ahead when it sent the answer: the answer's moment is read on our
+// clock, so that a device whose clock is wrong loses no answer.
+std::string takeAnswer(Service &service, const Caller &caller, const Json &answer, const std::string &payload,
+                       std::int64_t skew) {
   auto whole = [](const Json &v) {
     return v.is_number_integer() || v.is_number_unsigned() || (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<std::int64_t>(v.get<double>())));
   };
@@ -208,11 +223,14 @@ std::string takeAnswer(Service &service, const Caller &caller, const Json &answe
   if (!whole(id) || id.get<double>() <= 0 || id.get<double>() > 4294967295.0 || !whole(note) ||
       (note.get<std::int64_t>() != 0 && note.get<std::int64_t>() != 1) || !mode.is_string() ||
       !modes().count(mode.get<std::string>()) || !thinking.is_number() || thinking.get<double>() < 0 ||
-      !whole(time) || time.get<double>() <= 0)
+      !whole(time) || time.get<double>() <= 0 || time.get<double>() > kLatestMoment)
     return "invalid";
   std::int64_t cardId = static_cast<std::int64_t>(id.get<double>());
-  std::int64_t at = static_cast<std::int64_t>(time.get<double>());
-  if (payload != std::to_string(cardId) + "_" + std::to_string(at) || at > nowSeconds() + 600)
+  std::int64_t sent = static_cast<std::int64_t>(time.get<double>());
+  if (payload != std::to_string(cardId) + "_" + std::to_string(sent))
+    return "invalid";
+  std::int64_t at = sent - skew;
+  if (at <= 0 || at > nowSeconds() + 600)
     return "invalid";
   Database &db = service.db;
   auto card = loadFlashcard(db, cardId);
@@ -243,9 +261,10 @@ void answerBatch(Service &service, const httplib::Request &request, httplib::Res
     v.add("answers", "Expected a JSON array of answers.");
   else if (answers.size() > 1000)
     v.add("answers", "At most 1000 answers per batch.");
-  if (!timestamp)
-    v.add("timestamp", "This field is required.");
+  if (!sendingMoment(timestamp))
+    v.add("timestamp", "Expected the moment of sending in seconds.");
   v.check();
+  const std::int64_t skew = deviceSkew(*timestamp);
   Json out = Json::object();
   auto lock = service.db.lock();
   Database::Transaction tx(service.db);
@@ -256,7 +275,7 @@ void answerBatch(Service &service, const httplib::Request &request, httplib::Res
       continue;
     std::string payload = answer["payload"].get<std::string>();
     if (!out.contains(payload))
-      out[payload] = takeAnswer(service, caller, answer, payload);
+      out[payload] = takeAnswer(service, caller, answer, payload, skew);
   }
   tx.commit();
   replyJson(response, out);
@@ -279,14 +298,15 @@ void answerOne(Service &service, const httplib::Request &request, httplib::Respo
     v.add("thinking", "Expected the thinking time in milliseconds.");
   if (!time || *time <= 0)
     v.add("time", "Expected the moment of the answer in seconds.");
-  if (!params.optionalNumber("timestamp"))
-    v.add("timestamp", "This field is required.");
+  auto timestamp = params.optionalNumber("timestamp");
+  if (!sendingMoment(timestamp))
+    v.add("timestamp", "Expected the moment of sending in seconds.");
   v.check();
   Json answer{{"id", id}, {"note", *note}, {"mode", *mode}, {"thinking", *thinking}, {"time", *time}};
   std::string payload = std::to_string(id) + "_" + std::to_string(*time);
   auto lock = service.db.lock();
   Database::Transaction tx(service.db);
-  std::string status = takeAnswer(service, caller, answer, payload);
+  std::string status = takeAnswer(service, caller, answer, payload, deviceSkew(*timestamp));
   tx.commit();
   if (status == "unknown_flashcard")
     notFound("Flashcard");
@@ -377,7 +397,7 @@ void registerLearningRoutes(Router &router) {
     Params params(rq);
     std::uint32_t limit = params.number("limit", 0, 1000), offset = params.number("offset", 0);
     auto sizes = params.imageSizes(128);
-    auto lock = s.db.lock();
+    auto lock = s.db.read();
     auto folders = foldersOf(s.db, learnerId(s, c));
     Json items = Json::array();
     for (std::size_t i = offset; i < folders.size() && (limit == 0 || items.size() < limit); ++i)
@@ -386,7 +406,7 @@ void registerLearningRoutes(Router &router) {
   });
   router.get(R"(/api/folders/(\d+))", Access::Token, [&s](const auto &rq, auto &rs, const Caller &c) {
     auto sizes = Params(rq).imageSizes(128);
-    auto lock = s.db.lock();
+    auto lock = s.db.read();
     replyJson(rs, folderJson(s, callerFolder(s, pathId(rq, 1), c), c, sizes));
   });
   router.post("/api/folders", Access::Token, [&s](const auto &rq, auto &rs, const Caller &c) {
@@ -444,7 +464,7 @@ void registerLearningRoutes(Router &router) {
   });
   router.get(R"(/api/folders/(\d+)/sets)", Access::Open, [&s](const auto &rq, auto &rs, const Caller &c) {
     auto sizes = Params(rq).imageSizes(180);
-    auto lock = s.db.lock();
+    auto lock = s.db.read();
     FolderRow folder = callerFolder(s, pathId(rq, 1), c);
     Json open = Json::array(), restricted = Json::array();
     for (const auto &set : folderSets(s, folder, c))

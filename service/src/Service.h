@@ -22,6 +22,7 @@ struct Options {
   int newPerDay = 20;       // new flashcards per folder and day
   int threads = 8;
   int maxConnections = 512;
+  int maxPerAddress = 64;
   int handshakeMs = 10000, idleMs = 5000, headMs = 10000;
   int maxLessons = 100;    // lessons a user may own
   int maxFlashcards = 500; // flashcards in one lesson of a user

@@ -35,6 +35,7 @@ const char *kUsage = R"(Usage: learning-service [options]
   --new-per-day N      new flashcards a folder offers per day (default 20)
   --threads N          request threads (default 8)
   --max-connections N  connections served at once (default 512)
+  --max-per-address N  connections served at once from one address (default 64)
   --handshake-ms N     deadline of the TLS handshake (default 10000)
   --idle-ms N          how long a kept-alive connection may wait for its next request (default 5000)
   --head-ms N          deadline of a request's head from its first byte (default 10000)
@@ -82,6 +83,7 @@ Options parse(int argc, char **argv) {
     else if (arg == "--new-per-day") o.newPerDay = number(value, "--new-per-day", 0, 10000);
     else if (arg == "--threads") o.threads = number(value, "--threads", 1, 256);
     else if (arg == "--max-connections") o.maxConnections = number(value, "--max-connections", 1, 100000);
+    else if (arg == "--max-per-address") o.maxPerAddress = number(value, "--max-per-address", 1, 100000);
     else if (arg == "--handshake-ms") o.handshakeMs = number(value, "--handshake-ms", 100, 600000);
     else if (arg == "--idle-ms") o.idleMs = number(value, "--idle-ms", 100, 600000);
     else if (arg == "--head-ms") o.headMs = number(value, "--head-ms", 100, 600000);
@@ -154,6 +156,7 @@ int main(int argc, char **argv) {
     CertificateFiles tls = ensureCertificate(options.dataDir + "/tls");
     HttpLimits limits;
     limits.maxConnections = static_cast<std::size_t>(options.maxConnections);
+    limits.maxPerAddress = static_cast<std::size_t>(options.maxPerAddress);
     limits.postBody = kMaxBody;
     limits.handshake = std::chrono::milliseconds(options.handshakeMs);
     limits.idle = std::chrono::milliseconds(options.idleMs);

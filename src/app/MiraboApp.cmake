@@ -10,15 +10,10 @@ list(APPEND APP_FOLDER_SOURCES
   MiraboAppKeys.h
   MiraboAppNavigation.cpp
   MiraboAppNavigation.h
-)
-list(APPEND APP_FOLDER_SOURCES
-  MiraboAppTour.cpp
-  MiraboAppTour.h
-  MiraboAppTourAccount.cpp
-  MiraboAppTourBrowse.cpp
-  MiraboAppTourEdit.cpp
-  MiraboAppTourLearn.cpp
-  MiraboAppTourShell.cpp
+  SignedInRoad.cpp
+  SignedInRoad.h
+  SuperQuarnSplashScreen.cpp
+  SuperQuarnSplashScreen.h
 )
 list(APPEND APP_FOLDER_SOURCES
   MiraboApplication.cpp

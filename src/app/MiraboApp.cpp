@@ -3,7 +3,8 @@
 #include "app/comps/Content.h"
 #include "app/comps/QuarnViewNavigator.h"
 #include "app/events/NavigationEvent.h"
-#include "app/globals/BootstrapHelper.h"
+#include "app/SignedInRoad.h"
+#include "app/SuperQuarnSplashScreen.h"
 #include "app/globals/Edition.h"
 #include "app/globals/BrandIcons.h"
 #include "app/globals/FlashcardResponseManager.h"
@@ -68,32 +69,6 @@ void shortToast(const QString& text) {
     if (NativeUtilService* native = NativeUtilFactory::instance())
         native->toast(text, false);
 }
-
-// The splash: the edition's logo on the application's background until the first screen is up
-// and the minimum time has passed.
-class Splash : public QWidget {
-public:
-    explicit Splash(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        // The colours of the action bar, so that the edition's white lettering shows.
-        const platform::ui::Styles bar =
-            platform::ui::StyleRegistry::instance().resolve({QStringLiteral("ActionBar")}, {}, {});
-        QLinearGradient fill(0, 0, 0, height());
-        fill.setColorAt(0, bar.color(QStringLiteral("inColor"), QColor(0x3C8EDB)));
-        fill.setColorAt(1, bar.color(QStringLiteral("outColor"), QColor(0x1B63B0)));
-        p.fillRect(rect(), fill);
-        const QImage& logo = width() > height() ? BrandIcons::instance().LOGO_LANDSCAPE : BrandIcons::instance().LOGO_PORTRAIT;
-        if (!logo.isNull()) {
-            const QSize s = logo.size().scaled(size() * 0.8, Qt::KeepAspectRatio).boundedTo(logo.size());
-            const QRect target(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(target, logo);
-        }
-    }
-};
 
 platform::ui::Button* iconButton(const QString& name, const QImage& icon, QWidget* parent) {
     auto* button = new platform::ui::Button(QString(), parent);
@@ -161,7 +136,17 @@ MiraboApp::MiraboApp(Options options, QWidget* parent)
             },
             [] { QCoreApplication::exit(0); },
             [this] { navigateTo(QuarnViews::SEARCH, {}, NavigatorAction::PUSH); },
-            [this] { return platform::ui::PopupStack::back(window()); }},
+            [this] { return platform::ui::PopupStack::back(window()); },
+            [this] {
+                // A screen that declares its own BACK rule (backKeyPressed) takes the key.
+                QWidget* view = m_navigator->activeView();
+                if (!view || m_navigator->isChanging() ||
+                    view->metaObject()->indexOfMethod("backKeyPressed()") < 0)
+                    return false;
+                bool taken = false;
+                QMetaObject::invokeMethod(view, "backKeyPressed", Q_RETURN_ARG(bool, taken));
+                return taken;
+            }},
         this);
 
     m_deadline.setSingleShot(true);
@@ -174,7 +159,7 @@ MiraboApp::MiraboApp(Options options, QWidget* parent)
     m_menu = new MenuCallout(this);
     m_menu->setObjectName(QStringLiteral("menu"));
     m_menu->hide();
-    m_splash = new Splash(this);
+    m_splash = new SuperQuarnSplashScreen(this);
     m_splash->setGeometry(rect());
     m_splash->raise();
     m_splashDue = m_options.splashMs > 0;
@@ -199,7 +184,7 @@ MiraboApp::~MiraboApp() {
     if (qApp)
         qApp->removeEventFilter(this);
     m_handles.clear();
-    m_bootstrapHandle.remove();
+    m_road.reset();
     BrowseFoldersView::setActionButtons({});
     if (MiraboViewBase::rootDispatcher() == this)
         MiraboViewBase::setRootDispatcher(nullptr);
@@ -243,6 +228,9 @@ void MiraboApp::buildChrome() {
     searchButton->setVisible(Edition::current().showSearch);
     // The Learn screen says which of the bar's buttons it wants.
     BrowseFoldersView::setActionButtons([this](const QString& name, bool visible) {
+        // A refused password does not count as signed in for the new-lesson button.
+        if (name == QLatin1String("addButton") && !signedIn())
+            visible = false;
         if (platform::ui::Button* button = control(name))
             button->setVisible(visible);
     });
@@ -270,7 +258,7 @@ void MiraboApp::buildChrome() {
     connect(coursesViewIos, &platform::ui::Button::clicked, this, courses);
     connect(addButton, &platform::ui::Button::clicked, this, [this] {
         OfflineHelper::doIfOnline(QuarnContext::instance(), [this] {
-            if (!QuarnContext::instance().isLogged())
+            if (!signedIn())
                 shortToast(Locale::getString(QStringLiteral("logged_in_only")));
             else
                 navigateToOrPop(QuarnViews::CREATE);
@@ -297,6 +285,11 @@ void MiraboApp::openMenu() {
         m_menu->setMyAccount(QuarnContext::instance().name());
     // The menu opens for a signed-in user only; for anyone else it asks for the welcome screen.
     m_menu->open(logoButton, true);
+    // Its top edge one pixel above the action bar's lower edge, whatever the logo's height.
+    if (m_menu->isOpen()) {
+        const QWidget* bar = m_navigator->actionBar();
+        m_menu->move(m_menu->x(), bar->mapTo(window(), QPoint(0, 0)).y() + bar->height() - 1);
+    }
 }
 
 void MiraboApp::navigateToOrPop(const QString& view) {
@@ -326,6 +319,12 @@ void MiraboApp::onNavigate(platform::Event& event) {
 
 void MiraboApp::onChangeFinished() {
     const QString top = m_navigation->topName();
+    if (m_signInPending && top == QuarnViews::HOME) {
+        m_signInPending = false;
+        QTimer::singleShot(0, this, [this, data = std::exchange(m_pendingSignIn, {})] {
+            navigateTo(QuarnViews::LOG_IN_USER, data, NavigatorAction::PUSH);
+        });
+    }
     if (hasScreen()) {
         m_deadline.stop();
         if (!m_splashDue)
@@ -428,81 +427,57 @@ void MiraboApp::listen() {
 
 void MiraboApp::onFault(platform::Event& event) {
     if (auto* fault = dynamic_cast<client::QuarnFaultEvent*>(&event))
-        m_faults->display(*fault, QuarnContext::instance());
+        if (m_faults->display(*fault, QuarnContext::instance()) == MiraboAppFaults::Shown::SignIn)
+            m_passwordRefused = true; // not signed in for the action bar until the next sign-in
 }
 
 void MiraboApp::creationComplete() {
     QuarnContext& context = QuarnContext::instance();
     if (m_options.signIn) {
-        signInAndStart(*m_options.signIn);
+        m_road = std::make_unique<SignedInRoad>(this);
+        m_road->signIn(*m_options.signIn);
     } else if (context.isLogged()) {
-        runBootstrap();
+        m_road = std::make_unique<SignedInRoad>(this);
+        m_road->bootstrap();
     } else {
         showWelcome();
     }
 }
 
-void MiraboApp::signInAndStart(const client::Credentials& credentials) {
-    QuarnContext& context = QuarnContext::instance();
-    context.logIn(credentials);
-    auto command = std::make_shared<client::LogIn>(credentials.username, credentials.password);
-    QPointer<MiraboApp> self(this);
-    command->addCallback([self](platform::Event&) {
-        if (!self)
-            return;
-        QuarnContext::instance().storeCurrentSettings();
-        self->runBootstrap();
-    });
-    command->addFaultCallback([self](client::QuarnFaultEvent& e) {
-        if (!self)
-            return;
-        const QString name = QuarnContext::instance().name();
-        self->m_log->warn("sign-in failed: {0}", MiraboAppFaults::messageOf(e));
-        QuarnContext::instance().logOut();
-        if (NativeUtilService* native = NativeUtilFactory::instance())
-            native->toast(MiraboAppFaults::messageOf(e), true);
-        if (QuarnViews::metaObject(QuarnViews::LOG_IN_USER)) {
-            self->showWelcome();
-            self->navigateTo(QuarnViews::LOG_IN_USER, name, NavigatorAction::PUSH);
-        } else {
-            self->showWelcome();
-        }
-    });
-    if (!OfflineHelper::fromCacheIfOffline(context, command, QStringLiteral("offline.no_login_data"))) {
-        context.logOut();
-        showWelcome();
-    }
-}
-
-void MiraboApp::runBootstrap() {
-    QuarnContext& context = QuarnContext::instance();
-    // Offline, the configuration can only come from the cache; without it the call would be
-    // dropped and nothing would ever answer.
-    client::ServerConfig probe;
-    if (!context.hasNetConnection() && !ContextUtils::hasInCache(context, probe)) {
-        takeOfflineRoad(QStringLiteral("offline without a stored server configuration"));
-        return;
-    }
-    m_bootstrapHandle.remove();
-    m_bootstrap = std::make_shared<BootstrapHelper>(this);
-    m_bootstrapHandle = m_bootstrap->addEventListener(BootstrapHelper::COMPLETE, [this](platform::Event& e) {
-        afterLoggedIn(&e);
-        // The news of a new version once, else the Learn screen, alone on the stack.
-        dispatchEvent(WhatsNewHelper::getWhatsNewNavigationIfNeeded(QuarnViews::LEARN));
-    });
-    m_bootstrap->bootstrapAccountData();
-}
-
 void MiraboApp::afterLoggedIn(platform::Event* completion) {
     Q_UNUSED(completion);
-    m_bootstrapHandle.remove();
+    m_passwordRefused = false;
     QuarnContext::instance().persistUserData();
-    SettingsView::SETTINGS_ARRAY() = QuarnSettings::load(SettingsView::SETTINGS_ARRAY());
+    // Fresh rows: the previous user's values never reach this user's file.
+    SettingsView::SETTINGS_ARRAY() = SettingsView::createSettings();
     if (QuarnSettings::getValue(QStringLiteral("adv_logging")).toBool()) {
         const auto& remote = SplunkLoggingTarget::instance();
         if (!platform::Log::hasTarget(remote))
             platform::Log::addTarget(remote);
     }
+}
+
+bool MiraboApp::signedIn() const {
+    return QuarnContext::hasInstance() && QuarnContext::instance().isLogged() && !m_passwordRefused;
+}
+
+void MiraboApp::showSignIn(const QVariant& data) {
+    if (!QuarnViews::metaObject(QuarnViews::LOG_IN_USER)) {
+        showWelcome();
+        return;
+    }
+    if (!hasScreen() || (m_navigator->length() == 1 && m_navigation->topName() == QuarnViews::HOME)) {
+        if (!hasScreen())
+            showWelcome();
+        else
+            QuarnContext::instance().logOut(); // as the request for the welcome screen would
+        navigateTo(QuarnViews::LOG_IN_USER, data, NavigatorAction::PUSH);
+        return;
+    }
+    // The welcome screen first (it signs the user out); the sign-in screen once it is up.
+    m_pendingSignIn = data;
+    m_signInPending = true;
+    navigateTo(QuarnViews::HOME, {}, NavigatorAction::POP_ALL);
 }
 
 void MiraboApp::showWelcome() {

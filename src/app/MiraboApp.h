@@ -30,7 +30,7 @@ class Button;
 namespace app {
 
 class ActionContent;
-class BootstrapHelper;
+class SignedInRoad;
 class MenuCallout;
 class BufferLoggingTarget;
 class NavigationContent;
@@ -72,6 +72,12 @@ public:
 
     // The common end of every sign-in, registration and start with a stored user.
     void afterLoggedIn(platform::Event* completion = nullptr);
+    // A refused sign-in: the welcome screen alone with the sign-in screen above it, given `data`.
+    void showSignIn(const QVariant& data);
+    // Whether the password of the context's user has been refused since it signed in.
+    bool passwordRefused() const { return m_passwordRefused; }
+    // Signed in for the action bar: credentials held and not refused.
+    bool signedIn() const;
 
     static void supressBusy(bool value) { MiraboAppBusy::supressBusy(value); }
     // The last log lines of the application's categories, for error reports.
@@ -136,8 +142,6 @@ private:
     void buildChrome();
     void listen();
     void creationComplete();
-    void signInAndStart(const client::Credentials& credentials);
-    void runBootstrap();
     void showWelcome();
     void takeOfflineRoad(const QString& why);
     void navigateTo(const QString& view, const QVariant& data, const QString& action);
@@ -157,8 +161,10 @@ private:
     std::unique_ptr<MiraboAppFaults> m_faults;
     MiraboAppBusy* m_busy = nullptr;
     MiraboAppKeys* m_keys = nullptr;
-    std::shared_ptr<BootstrapHelper> m_bootstrap;
-    platform::ListenerHandle m_bootstrapHandle;
+    std::unique_ptr<SignedInRoad> m_road;
+    QVariant m_pendingSignIn;
+    bool m_signInPending = false;
+    bool m_passwordRefused = false;
     std::vector<platform::ListenerHandle> m_handles;
     QTimer m_deadline;
     QElapsedTimer m_sinceStart;

@@ -33,6 +33,10 @@ bool MiraboAppKeys::back() {
         prevented = true;
         emit backHandled(QStringLiteral("menu"));
     }
+    if (!prevented && m_hooks.screenBack && m_hooks.screenBack()) {
+        emit backHandled(QStringLiteral("screen"));
+        return true;
+    }
     const int screens = m_hooks.screenCount ? m_hooks.screenCount() : 0;
     // With nothing to go back to (one screen, or none while a start-up settles on none), the
     // double press ends the application.

@@ -27,6 +27,8 @@ public:
         std::function<void()> search;
         // BACK to the top-most pop-up, as its cancel; false when none shows.
         std::function<bool()> backToPopup;
+        // A screen with a BACK rule of its own (the offline screen) takes the key: true when it did.
+        std::function<bool()> screenBack;
     };
 
     explicit MiraboAppKeys(Hooks hooks, QObject* parent = nullptr);
@@ -40,7 +42,7 @@ public:
     const QTimer& exitTimer() const { return m_exitTimer; }
 
 signals:
-    // What a BACK came to: "popup", "menu", "pop", "again_to_exit" or "exit".
+    // What a BACK came to: "popup", "menu", "screen", "pop", "again_to_exit" or "exit".
     void backHandled(const QString& what);
 
 private:

@@ -1,11 +1,13 @@
 #include "FolderListing.h"
 
+#include "app/events/NetworkEvent.h"
 #include "app/globals/BootstrapHelper.h"
 #include "app/globals/QuarnContext.h"
 #include "app/utils/BufferLoggingTarget.h"
 #include "app/utils/DevelopmentLog.h"
 #include "app/utils/DeviceIdentifier.h"
 #include "app/utils/Locale.h"
+#include "app/utils/NetworkMonitor.h"
 #include "client/api/DeviceId.h"
 #include "client/api/call/AccountCalls.h"
 #include "client/api/call/FolderCalls.h"
@@ -35,9 +37,24 @@ QString faultText(client::QuarnFaultEvent& e) {
     return e.type();
 }
 
+bool& finished() {
+    static bool done = false;
+    return done;
+}
+
+// The first outcome ends the run; what comes after it is not printed.
 void finish(int code) {
+    finished() = true;
     out().flush();
     QTimer::singleShot(0, qApp, [code] { QCoreApplication::exit(code); });
+}
+
+// Offline the context drops what it is asked to call, so nothing would ever answer: the run ends.
+void endOffline() {
+    if (finished())
+        return;
+    out() << "The folders could not be loaded: the learning service cannot be reached (offline).\n";
+    finish(1);
 }
 
 void printFolders(const client::Folders& folders) {
@@ -53,9 +70,13 @@ void printFolders(const client::Folders& folders) {
 
 void showFolders() {
     auto& context = QuarnContext::instance();
+    if (!context.hasNetConnection())
+        return endOffline();
     auto command = std::make_shared<client::GetFolders>(context.isLogged());
     command->addCallback([](client::GetFoldersEvent& e) { printFolders(e.result()); })
         .addFaultCallback([](client::QuarnFaultEvent& e) {
+            if (finished())
+                return;
             out() << "The folders could not be loaded: " << faultText(e) << "\n";
             finish(1);
         });
@@ -65,6 +86,8 @@ void showFolders() {
 // What follows every sign-in and the start with a stored user.
 void afterLoggedIn() {
     auto& context = QuarnContext::instance();
+    if (!context.hasNetConnection())
+        return endOffline();
     context.storeCurrentSettings();
     auto bootstrap = std::make_shared<BootstrapHelper>();
     auto handle = std::make_shared<platform::ListenerHandle>();
@@ -83,6 +106,8 @@ void signIn(const client::Credentials& credentials) {
     auto command = std::make_shared<client::LogIn>(credentials.username, credentials.password);
     command->addCallback([](platform::Event&) { afterLoggedIn(); })
         .addFaultCallback([](client::QuarnFaultEvent& e) {
+            if (finished())
+                return;
             out() << "Sign-in failed: " << faultText(e) << "\n";
             QuarnContext::instance().logOut();
             finish(1);
@@ -100,6 +125,8 @@ void listFoldersHeadless(const std::optional<client::Credentials>& requested) {
     client::setDeviceId(deviceIdentifier());
     auto& context = QuarnContext::instance();
     context.networkMonitor().start();
+    static platform::ListenerHandle offline = context.networkMonitor().addEventListener(
+        NetworkEvent::DISCONNECTED, [](platform::Event&) { endOffline(); });
     auto buffer = std::make_shared<BufferLoggingTarget>(100);
     buffer->setFilters({QStringLiteral("pl.*")});
     platform::Log::addTarget(buffer);

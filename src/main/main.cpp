@@ -5,7 +5,7 @@
 #include "FolderListing.h"
 
 #include "app/MiraboApp.h"
-#include "app/MiraboAppTour.h"
+#include "tour/MiraboAppTour.h"
 #include "app/MiraboApplication.h"
 #include "app/globals/Configuration.h"
 #include "app/globals/QuarnContext.h"
@@ -25,6 +25,7 @@
 #include "platform/logging/Log.h"
 #include "platform/services/ServiceOwner.h"
 #include "platform/store/StorageLocation.h"
+#include "platform/ui/DeviceOrientation.h"
 #include "platform/ui/DeviceProfile.h"
 
 #include <QCommandLineParser>
@@ -57,6 +58,8 @@ bool hasArgument(int argc, char** argv, const char* name) {
 QString siteProblem(const QString& site) {
     if (site.isEmpty())
         return {};
+    if (const QString problem = Configuration::addressProblem(QStringLiteral("site address"), site); !problem.isEmpty())
+        return problem;
     const QUrl url(site, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
@@ -215,6 +218,8 @@ int main(int argc, char** argv) {
         // Toasts, pop-ups and the spinner open over the window.
         NativeUtilFactory::setInstance(createNativeUtilService(&window));
         platform::ui::applyProfileToWindow(&window);
+        // Ctrl+R turns the simulated device.
+        platform::ui::DeviceOrientation::instance().attach(&window);
         if (parser.isSet(traceScreens)) {
             for (const QString& name : {QuarnViews::HOME, QuarnViews::LEARN, QuarnViews::SEARCH, QuarnViews::SETTINGS,
                                         QuarnViews::LOG_IN_USER, QuarnViews::OFFLINE, QuarnViews::WHATS_NEW})
@@ -241,9 +246,8 @@ int main(int argc, char** argv) {
                 out() << text << "\n";
                 out().flush();
             });
-            QObject::connect(walk.get(), &MiraboAppTour::finished, [](int failures) {
-                out() << "tour: " << (failures == 0 ? "all screens ok" : QStringLiteral("%1 failed").arg(failures))
-                      << "\n";
+            QObject::connect(walk.get(), &MiraboAppTour::finished, [&walk](int failures) {
+                out() << walk->summary() << "\n";
                 out().flush();
                 QCoreApplication::exit(failures == 0 ? 0 : 1);
             });

@@ -108,7 +108,7 @@ private slots:
             if (!key.isEmpty() && !key.startsWith(u'#'))
                 required << key;
         }
-        QCOMPARE(required.size(), 197);
+        QCOMPARE(required.size(), 198);
         const auto bundle = readBundle(language);
         QStringList missing;
         for (const QString& key : required)

@@ -5,7 +5,7 @@
 // cache, a lesson is learned offline and its answers wait on the device; the service comes back and
 // takes them. Every screen's state is checked, and its picture saved.
 #include "app/MiraboApp.h"
-#include "app/MiraboAppTour.h"
+#include "tour/MiraboAppTour.h"
 #include "app/comps/FormInputs.h"
 #include "app/comps/QuarnViewNavigator.h"
 #include "app/comps/speech/SpeechButton.h"
@@ -45,6 +45,8 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace app;
 
@@ -157,6 +159,13 @@ QList<quint32> answerIds(const QList<client::FlashcardAnswer>& answers) {
     return ids;
 }
 
+// Whether the answers are those of the ids, in order. Compared element by element: QList's own
+// comparison hands memcmp the null data of an empty list.
+bool sameIds(const QList<client::FlashcardAnswer>& answers, const QList<quint32>& ids) {
+    const QList<quint32> got = answerIds(answers);
+    return got.size() == ids.size() && std::equal(got.cbegin(), got.cend(), ids.cbegin());
+}
+
 // The answer queue as the user's store on disk holds it, read afresh.
 QList<client::FlashcardAnswer> storedAnswers() {
     const platform::NamedValueStore store(QuarnSettings::unmanagedStoreName(kUser));
@@ -179,7 +188,7 @@ void addRound(MiraboAppTour& tour, Journey& journey, const QString& name, std::f
             auto* quiz = topAs<QuizViewBase>(t);
             if (quiz->session()->count() != kLessonSize)
                 return QStringLiteral("a round of %1 flashcards").arg(quiz->session()->count());
-            if (answerIds(FlashcardResponseManager::queue()) != journey.given)
+            if (!sameIds(FlashcardResponseManager::queue(), journey.given))
                 return QStringLiteral("the queue does not hold the %1 answers given").arg(k);
             return {};
         };
@@ -538,9 +547,9 @@ private slots:
         waiting.ready = [](MiraboAppTour& t) { return on(t, QuarnViews::ROUND_SUMMARY); };
         // Nothing reached the service: every answer waits in the queue, on the device.
         waiting.check = [&journey](MiraboAppTour&) -> QString {
-            if (answerIds(FlashcardResponseManager::queue()) != journey.given)
+            if (!sameIds(FlashcardResponseManager::queue(), journey.given))
                 return QStringLiteral("the queue does not hold the offline answers");
-            if (answerIds(storedAnswers()) != journey.given)
+            if (!sameIds(storedAnswers(), journey.given))
                 return QStringLiteral("the user's store does not hold the offline answers");
             return {};
         };
@@ -555,7 +564,7 @@ private slots:
             return on(t, QuarnViews::LEARN) && learnFolders(t);
         };
         offlineAgain.check = [&journey](MiraboAppTour&) -> QString {
-            return answerIds(FlashcardResponseManager::queue()) == journey.given
+            return sameIds(FlashcardResponseManager::queue(), journey.given)
                        ? QString()
                        : QStringLiteral("offline the answers left the queue");
         };

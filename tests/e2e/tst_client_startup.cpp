@@ -65,6 +65,16 @@ private slots:
         QVERIFY2(!run.output.contains(kPassword), "the password never reaches the output");
     }
 
+    // The sign-in stored by the run before, and the service out of reach: the listing ends with
+    // the offline message rather than waiting for ever.
+    void storedSignInOfflineEnds() {
+        const QString away = QStringLiteral("https://127.0.0.1:1");
+        const Run run = client({"--list-folders", "--endpoint", away, "--site", away}, QString());
+        QVERIFY2(run.exitCode == 1, qPrintable(run.output));
+        QVERIFY2(run.output.contains("cannot be reached (offline)"), qPrintable(run.output));
+        QVERIFY(!run.output.contains("[mySets]"));
+    }
+
     void wrongPasswordFails() {
         const Run run = client({"--list-folders", "--user", kUser}, QStringLiteral("wrong-password"));
         QCOMPARE(run.exitCode, 1);

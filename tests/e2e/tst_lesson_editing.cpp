@@ -52,6 +52,7 @@
 #include <QDir>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPointer>
 #include <QtTest>
 
 using namespace testsupport;
@@ -113,7 +114,9 @@ class TestLessonEditing : public QObject {
     }
     template <typename T>
     T* waitFor() {
-        QTest::qWaitFor([this] { return screen<T>() && !m_navigator->isChanging(); }, kWait);
+        if (!QTest::qWaitFor([this] { return screen<T>() && !m_navigator->isChanging(); }, kWait))
+            QTest::qFail(qPrintable(QStringLiteral("no %1 came").arg(T::staticMetaObject.className())), __FILE__,
+                         __LINE__);
         QTest::qWait(50);
         return screen<T>();
     }
@@ -149,7 +152,8 @@ class TestLessonEditing : public QObject {
             return true;
         });
         m_context->call(command, client::CallMode::REQUIRED);
-        QTest::qWaitFor([&] { return done; }, kWait);
+        if (!QTest::qWaitFor([&] { return done; }, kWait))
+            QTest::qFail("the service never answered for the lesson", __FILE__, __LINE__);
         return got;
     }
     // Waits until the context has no request running or queued.
@@ -443,7 +447,9 @@ private slots:
         QVERIFY(files);
         testsupport::click(files->viewport(), files->visualRect(files->model()->index(0, 0)).center());
         QTRY_COMPARE_WITH_TIMEOUT(m_native->progresses.size(), 1, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!form->jobRunning() || screen<ListSetView>(), kWait);
+        // The lesson's list replaces the form, which is gone then.
+        const QPointer<AddSetView> kept(form);
+        QTRY_VERIFY_WITH_TIMEOUT(!kept || !kept->jobRunning() || screen<ListSetView>(), kWait);
         auto* list = waitFor<ListSetView>();
         QVERIFY2(list, qPrintable(m_native->longToasts.join('\n')));
         QVERIFY(m_native->progresses.first()->disposed);

@@ -86,28 +86,62 @@ class TestTour : public QObject {
                 "--data-dir", dataDir};
     }
 
-    // Every screen line says ok, and its picture is the window's and shows more than one colour.
-    void verifyTour(const Run& run) {
+    // Every step the run can show says ok and exactly those; every other step says "skipped"
+    // with a reason, never "ok"; no step fails. Each picture is the window's and shows more than
+    // one colour.
+    void verifyTour(const Run& run, const QStringList& mustBeOk) {
         QVERIFY2(run.finished, qPrintable(run.output));
         const QStringList steps = run.lines("tour: ");
         QVERIFY2(steps.size() >= 2, qPrintable(run.output)); // at least the start-up and the summary
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
-        QVERIFY2(steps.last() == "tour: all screens ok", qPrintable(run.output));
         static const QRegularExpression line(QStringLiteral("^tour: (\\S+) (\\S+\\.png) (.*)$"));
-        int screens = 0;
+        QStringList ok;
+        int skipped = 0;
         for (const QString& step : steps) {
             const auto m = line.match(step);
             if (!m.hasMatch())
                 continue;
-            ++screens;
-            QCOMPARE(m.captured(3), QStringLiteral("ok"));
+            const QString outcome = m.captured(3);
+            if (outcome == QLatin1String("ok")) {
+                ok << m.captured(1);
+            } else {
+                QVERIFY2(outcome.startsWith("skipped: ") && outcome.size() > 9, qPrintable(step));
+                ++skipped;
+            }
             const QImage picture(m.captured(2));
             QVERIFY2(!picture.isNull(), qPrintable(m.captured(2)));
             QCOMPARE(picture.size(), QSize(480, 800)); // the default phone
             QVERIFY2(colours(picture) >= 2, qPrintable(m.captured(2) + " is one colour"));
         }
-        QVERIFY2(screens >= 1, qPrintable(run.output));
+        QVERIFY2(ok == mustBeOk, qPrintable(QStringLiteral("ok: %1\nexpected: %2\n%3")
+                                                .arg(ok.join(' '), mustBeOk.join(' '), run.output)));
         QVERIFY2(steps.first().startsWith("tour: start-up "), qPrintable(run.output));
+        const QString summary = skipped == 0 ? QStringLiteral("tour: all screens ok")
+                                             : QStringLiteral("tour: %1 ok, %2 skipped").arg(ok.size()).arg(skipped);
+        QCOMPARE(steps.last(), summary);
+    }
+
+    // The steps of a run, by what it can reach.
+    static QStringList steps(std::initializer_list<const char*> groups) {
+        static const QMap<QString, QStringList> byGroup{
+            {"start", {"start-up"}},
+            {"welcome", {"welcome"}},
+            {"forms", {"sign-in", "registration"}},
+            {"courses", {"courses", "course-details"}},
+            {"browse", {"learn", "lessons", "search", "search-results"}},
+            {"learn", {"learn"}},
+            {"session-start", {"learn-session"}},
+            {"session",
+             {"learn-true-false", "learn-true-false-answer", "learn-choose", "learn-copy", "learn-text",
+              "learn-looking", "learn-true-false-again", "learn-answer-1", "learn-answer-2", "learn-answer-3",
+              "learn-answer-4", "learn-answer-5", "learn-round-summary", "learn-session-over"}},
+            {"edit", {"lesson-form", "flashcard-form", "lesson-form-back"}},
+            {"shell", {"settings", "report", "whats-new", "offline"}},
+        };
+        QStringList out;
+        for (const char* group : groups)
+            out += byGroup.value(QString::fromLatin1(group));
+        return out;
     }
 
 private slots:
@@ -127,22 +161,27 @@ private slots:
         const QString data = home.filePath("data");
         const Run run = client(serviceArgs(data) + QStringList{"--tour", tourDir("signed-in"), "--user", kUser}, home.path(),
                                kPassword);
-        verifyTour(run);
+        const QStringList online =
+            steps({"start", "forms", "courses", "browse", "session-start", "session", "edit", "shell"});
+        verifyTour(run, online);
         QVERIFY2(!run.output.contains(kPassword), "the password never reaches the output");
 
         const Run again = client(serviceArgs(data) + QStringList{"--tour", tourDir("restored")}, home.path());
-        verifyTour(again);
+        verifyTour(again, online);
 
+        // Offline from the cache: the Learn screen says it is offline; nothing else can load.
         QStringList offline = serviceArgs(data);
         offline[1] = QStringLiteral("https://127.0.0.1:1");
         const Run gone = client(offline + QStringList{"--tour", tourDir("restored-offline")}, home.path());
-        verifyTour(gone);
+        verifyTour(gone, steps({"start", "forms", "learn", "edit", "shell"}));
     }
 
     // Nobody stored: the welcome road.
     void guestTour() {
         QTemporaryDir home;
-        verifyTour(client(serviceArgs(home.filePath("data")) + QStringList{"--tour", tourDir("guest")}, home.path()));
+        // The guest's session starts from the welcome screen: no Learn screen below it.
+        verifyTour(client(serviceArgs(home.filePath("data")) + QStringList{"--tour", tourDir("guest")}, home.path()),
+                   steps({"start", "welcome", "forms", "courses", "session", "edit", "shell"}));
     }
 
     // The start-up never hangs: a service that is not there, and one whose certificate is not
@@ -163,7 +202,8 @@ private slots:
                                home.filePath("data")};
         const Run run = client(args + QStringList{"--tour", tourDir("unreachable-" + what), "--user", kUser}, home.path(),
                                kPassword);
-        verifyTour(run);
+        // The sign-in screen above the welcome screen, saying why; nothing can load.
+        verifyTour(run, steps({"start", "forms", "edit", "shell"}));
     }
 
     // Malformed options are refused at start with a message that names the problem.
@@ -177,6 +217,15 @@ private slots:
         QTest::newRow("site without a host") << QStringList{"--site", "https://"} << "site address";
         QTest::newRow("unknown device") << QStringList{"--device", "toaster"} << "Unknown device";
         QTest::newRow("unknown language") << QStringList{"--lang", "de"} << "Unknown language";
+        QTest::newRow("endpoint port out of range") << QStringList{"--endpoint", "https://127.0.0.1:99999"}
+                                                    << "has the port \"99999\"";
+        QTest::newRow("endpoint with a query") << QStringList{"--endpoint", "https://127.0.0.1:8443/?a=1"}
+                                               << "holds a query or a fragment";
+        QTest::newRow("endpoint with a fragment") << QStringList{"--endpoint", "https://127.0.0.1:8443/#top"}
+                                                  << "holds a query or a fragment";
+        QTest::newRow("site with a query") << QStringList{"--site", "https://127.0.0.1:8443/?a=1"}
+                                           << "holds a query or a fragment";
+        QTest::newRow("site port out of range") << QStringList{"--site", "https://127.0.0.1:0"} << "has the port \"0\"";
     }
     void refusedOptions() {
         QFETCH(QStringList, args);

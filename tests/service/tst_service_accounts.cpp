@@ -4,6 +4,10 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace servicetest;
 
 class TestServiceAccounts : public QObject {
@@ -52,6 +56,27 @@ private slots:
     Reply check = api->get("/api/auth/account", {}, json["token"].get<std::string>());
     QCOMPARE(check.status, 204);
     QVERIFY(check.body.empty());
+  }
+
+  // Sign-ins at once, each between its reads and its writes while the others write: every one
+  // is served, with the folders read beside them.
+  void signInsAtOnceAreAllServed() {
+    std::atomic<int> served{0}, failed{0};
+    std::vector<std::thread> devices;
+    for (int d = 0; d < 8; ++d)
+      devices.emplace_back([&, d] {
+        ApiClient device(*service, "device-" + std::to_string(d));
+        for (int i = 0; i < 4; ++i) {
+          std::string token = device.signIn("demo", service->demoPassword());
+          bool good = !token.empty() &&
+                      device.get("/api/folders", {{"limit", "0"}, {"offset", "0"}}, token).status == 200;
+          (good ? served : failed)++;
+        }
+      });
+    for (auto &t : devices)
+      t.join();
+    QCOMPARE(failed.load(), 0);
+    QCOMPARE(served.load(), 32);
   }
 
   void tokenFaults_data() {

@@ -110,6 +110,34 @@ private slots:
         QCOMPARE(f["all"].get<int>(), 12);
   }
 
+  // A dictated text is words joined by blanks: one flashcard per word, each with the dictionary's
+  // translation ("?" without one); the dictionary's phrases of several words stay whole.
+  void dictatedWordsBecomeOneFlashcardEach_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("cards"); // "question=answer"
+    QTest::newRow("three words") << "trzy cztery pięć" << QStringList{"trzy=three", "cztery=four", "pięć=five"};
+    QTest::newRow("a phrase and a word") << "dzień dobry  kot" << QStringList{"dzień dobry=good morning", "kot=cat"};
+    QTest::newRow("an unknown word") << "kot xyzzy" << QStringList{"kot=cat", "xyzzy=?"};
+    QTest::newRow("pieces keep their rules") << "kot pies, dom - house"
+                                             << QStringList{"kot=cat", "pies=dog", "dom=house"};
+  }
+  void dictatedWordsBecomeOneFlashcardEach() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, cards);
+    httplib::Params p{{"name", "Dictated"}, {"private", "0"}, {"q_lang", "pl"}, {"a_lang", "en"},
+                      {"questions", Json(text.toStdString()).dump()}};
+    Reply made = api->post("/api/sets", p, token);
+    QVERIFY2(made.status == 200, made.body.c_str());
+    std::int64_t id = made.json()["id"];
+    const Json dictated = lesson(id, token);
+    QStringList got;
+    for (const auto &f : dictated["flashcards"])
+      got << QString::fromStdString(f["question"]["text"].get<std::string>() + "=" +
+                                    f["answers"][0]["text"].get<std::string>());
+    QCOMPARE(got, cards);
+    api->post("/api/sets/" + std::to_string(id) + "/delete", {}, token);
+  }
+
   void lessonFaults_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("qLang");

@@ -239,6 +239,50 @@ private slots:
     QCOMPARE(api->post("/api/flashcards/answers", {{"answers", "[]"}}, token).status, 400);
   }
 
+  // A device whose clock runs a day ahead, or behind, sends its answers with its own moments and
+  // its own timestamp: they are read on the service's clock, kept, and counted for today.
+  void deviceClockAheadOrBehindLosesNoAnswer_data() {
+    QTest::addColumn<int>("skew");
+    QTest::newRow("a day ahead") << 86400;
+    QTest::newRow("a day behind") << -86400;
+  }
+  void deviceClockAheadOrBehindLosesNoAnswer() {
+    QFETCH(int, skew);
+    Json course = folderOfType("course", 1);
+    Json today = api->get("/api/folders/" + std::to_string(course["id"].get<int>()) + "/today", {}, token).json();
+    const int before = course["doneToday"].get<int>();
+    Json first = today["items"][before], second = today["items"][before + 1];
+    const std::int64_t sentAt = now() + skew;
+    Json given = Json::array({answer(first["id"], 1, sentAt - 30), answer(second["id"], 1, sentAt - 20)});
+    Reply reply = api->post("/api/flashcards/answers",
+                            {{"answers", given.dump()}, {"timestamp", std::to_string(sentAt)}}, token);
+    QCOMPARE(reply.status, 200);
+    for (const auto &a : given)
+      QCOMPARE(reply.json()[a["payload"].get<std::string>()].get<std::string>(), std::string("ok"));
+    QCOMPARE(folder(course["id"])["doneToday"].get<int>(), before + 2);
+    // One answer alone, the same.
+    Json third = today["items"][before + 2];
+    const std::string t = std::to_string(sentAt - 10);
+    Reply single = api->post("/api/flashcards/" + std::to_string(third["id"].get<int>()) + "/answers",
+                             {{"note", "1"}, {"mode", "TEXT"}, {"thinking", "900"}, {"time", t},
+                              {"timestamp", std::to_string(sentAt)}},
+                             token);
+    QCOMPARE(single.status, 200);
+    QCOMPARE(single.json()["status"].get<std::string>(), std::string("ok"));
+    QCOMPARE(folder(course["id"])["doneToday"].get<int>(), before + 3);
+    // An answer from the device's own future is still refused.
+    Json ahead = Json::array({answer(today["items"][before + 3]["id"], 1, sentAt + 3600)});
+    Reply refused = api->post("/api/flashcards/answers",
+                              {{"answers", ahead.dump()}, {"timestamp", std::to_string(sentAt)}}, token);
+    QCOMPARE(refused.json().begin().value().get<std::string>(), std::string("invalid"));
+    // A timestamp no device sends is a validation fault.
+    for (const char *stamp : {"0", "-5", "99999999999999"}) {
+      Reply r = api->post("/api/flashcards/answers", {{"answers", "[]"}, {"timestamp", stamp}}, token);
+      QCOMPARE(r.status, 400);
+      QVERIFY(r.json()["error_data"].contains("timestamp"));
+    }
+  }
+
   void guestAnswersAreAcknowledgedButNotKept() {
     Json tutorial = folders("")["items"][0];
     std::string path = "/api/folders/" + std::to_string(tutorial["id"].get<int>()) + "/today";

@@ -59,7 +59,7 @@ class TestServiceLimits : public QObject {
 private slots:
   void initTestCase() {
     service = std::make_unique<ServiceProcess>(std::vector<std::string>{
-        "--handshake-ms", "1000", "--idle-ms", "1000", "--head-ms", "2500", "--max-lessons",
+        "--handshake-ms", "1000", "--idle-ms", "1000", "--head-ms", "2500", "--max-per-address", "100", "--max-lessons",
         std::to_string(kMaxLessons), "--max-flashcards", std::to_string(kMaxFlashcards)});
     api = std::make_unique<ApiClient>(*service);
     token = api->signIn(ServiceProcess::kDemoUser, service->demoPassword());
@@ -86,6 +86,8 @@ private slots:
     row("head too large", head("GET /api/ping HTTP/1.1", repeated("X-Big: " + std::string(4000, 'c') + "\r\n", 9)), 431,
         "headers_too_large");
     row("headers without end", "GET /api/ping HTTP/1.1\r\n" + repeated("X-Open: 1\r\n", 4000), 431,
+        "headers_too_large");
+    row("header line without end", "GET /api/ping HTTP/1.1\r\nX-Long: " + std::string(40000, 'b'), 431,
         "headers_too_large");
     row("declared form body over the bound", head("POST /api/sets HTTP/1.1", "Content-Length: 300000000\r\n"), 413,
         "too_large");
@@ -130,14 +132,29 @@ private slots:
   void stalledConnectionsAreClosed_data() {
     QTest::addColumn<QString>("stall");
     QTest::newRow("no TLS hello") << "silent tcp";
+    QTest::newRow("TLS hello a byte at a time") << "tls drip";
     QTest::newRow("no request after the handshake") << "silent tls";
     QTest::newRow("head a byte at a time") << "drip";
     QTest::newRow("idle after a reply") << "idle";
   }
   void stalledConnectionsAreClosed() {
     QFETCH(QString, stall);
-    RawConnection raw(*service, stall != "silent tcp");
+    RawConnection raw(*service, stall != "silent tcp" && stall != "tls drip");
     QVERIFY(raw.connected());
+    if (stall == "tls drip") {
+      // The start of a TLS record announcing a long hello, then a byte every 200 ms: the
+      // handshake's deadline holds however the bytes come.
+      std::string record = std::string("\x16\x03\x01\x02\x00", 5) + std::string(60, '\x01');
+      bool closed = false;
+      for (char c : record) {
+        if (!raw.send(std::string(1, c)) || raw.closedWithin(200ms)) {
+          closed = true;
+          break;
+        }
+      }
+      QVERIFY(closed);
+      return;
+    }
     if (stall == "drip") {
       // One byte every 200 ms, for longer than the head may take: the service closes first.
       std::string request = head("GET /api/ping HTTP/1.1", repeated("X-Slow: 1\r\n", 20));
@@ -168,6 +185,21 @@ private slots:
     ApiClient fresh(*service, "another-device");
     for (int i = 0; i < 10; ++i)
       QCOMPARE(fresh.get("/api/ping").status, 200);
+  }
+
+  // Silent connections from one address hold at most that address's share of the places: the
+  // rest are closed at once, and a client elsewhere is answered straight away.
+  void oneAddressCannotLockOthersOut() {
+    std::vector<std::unique_ptr<RawConnection>> silent;
+    for (int i = 0; i < 600; ++i) {
+      silent.push_back(std::make_unique<RawConnection>(*service, false, "127.0.0.2"));
+      QVERIFY(silent.back()->connected());
+    }
+    QVERIFY(silent.back()->closedWithin(2s)); // past the share
+    RawConnection other(*service);
+    QVERIFY(other.connected());
+    other.send(head("GET /api/ping HTTP/1.1", "Connection: close\r\n"));
+    QCOMPARE(RawConnection::status(other.receive(1s)), 200);
   }
 
   void logLinesCannotBeForged() {

@@ -50,6 +50,15 @@ public:
         failure.fault.faultString = QStringLiteral("Connection closed");
         api.last().responder->fault(failure);
     }
+    // The service's certificate was refused (cause: "unknown issuer", "not yet valid", ...).
+    void refuseCertificate(const QString& cause) {
+        client::RpcFaultEvent failure;
+        failure.fault.faultCode = QStringLiteral("Channel.Security.Error");
+        failure.fault.faultString = QStringLiteral("Security error accessing url");
+        failure.fault.faultDetail = QStringLiteral("Certificate refused: %1. Destination: https://127.0.0.1:9").arg(cause);
+        failure.fault.rootCause = cause;
+        api.last().responder->fault(failure);
+    }
     // Lets the decoding timer of a reply run.
     static void settle(int ms = 60) { QTest::qWait(ms); }
 

@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 StandInService::StandInService() = default;
@@ -32,6 +36,13 @@ bool StandInService::start(const QString& demoUser, const QString& demoPassword,
         m_process->setProcessEnvironment(environment);
     }
     m_process->setProcessChannelMode(QProcess::MergedChannels);
+    // The service ends with the test, also one that aborts or crashes before its destructors run.
+    const pid_t test = getpid();
+    m_process->setChildProcessModifier([test] {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != test)
+            _exit(1);
+    });
     m_process->start(QStringLiteral(STANDIN_SERVICE_BINARY), args);
     if (!m_process->waitForStarted(10000))
         return false;

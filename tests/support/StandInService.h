@@ -29,6 +29,8 @@ public:
     QString baseUrl() const { return m_baseUrl; } // e.g. "https://127.0.0.1:40123"
     QString caFile() const { return m_caFile; }
     QString output() const { return m_output; }
+    // The service's SQLite database, for tests that check what it stored.
+    QString databaseFile() const { return m_dataDir.filePath(QStringLiteral("service.db")); }
 
 private:
     QTemporaryDir m_dataDir;

@@ -34,6 +34,7 @@ void BootstrapHelper::onConfig(client::ServerConfigEvent& event) {
 }
 
 void BootstrapHelper::onFault(client::QuarnFaultEvent& event) {
+    m_fault = std::dynamic_pointer_cast<client::QuarnFaultEvent>(event.clone());
     const auto* json = dynamic_cast<client::JsonFaultEvent*>(&event);
     if (json && json->fault().error == QStringLiteral("invalid_user")) {
         m_log->warn("The service does not know the user; signing out");

@@ -3,6 +3,8 @@
 #include "platform/events/EventDispatcher.h"
 #include "platform/logging/Logger.h"
 
+#include <memory>
+
 namespace client {
 class QuarnFaultEvent;
 class ServerConfigEvent;
@@ -26,6 +28,8 @@ public:
 
     void bootstrapAccountData();
     unsigned returnedCalls() const { return m_returnedCalls; }
+    // The fault its call ended with, if it did (the road after a sign-in decides by it).
+    const std::shared_ptr<client::QuarnFaultEvent>& fault() const { return m_fault; }
 
 private:
     void onConfig(client::ServerConfigEvent& event);
@@ -34,6 +38,7 @@ private:
 
     platform::EventDispatcher* m_application;
     unsigned m_returnedCalls = 0;
+    std::shared_ptr<client::QuarnFaultEvent> m_fault;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     platform::LoggerPtr m_log;
 };

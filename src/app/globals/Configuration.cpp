@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace app {
@@ -40,9 +41,35 @@ bool readKeyFile(const QString& path, QString* key, QString* error) {
 
 Configuration& Configuration::current() { return platform::ServiceOwner::get<Configuration>(); }
 
+QString Configuration::addressProblem(const QString& what, const QString& address) {
+    if (address.isEmpty())
+        return {};
+    const QUrl url(address, QUrl::StrictMode);
+    // A port QUrl refuses: say which, not only that the address is wrong.
+    static const QRegularExpression port(
+        QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://(?:[^/?#@]*@)?(?:\\[[^\\]/?#]*\\]|[^/?#:@]*):([^/?#@]*)(?=[/?#]|$)"));
+    const QRegularExpressionMatch m = port.match(address);
+    if (m.hasMatch()) {
+        bool number = false;
+        const int value = m.captured(1).toInt(&number);
+        if (!number || value < 1 || value > 65535) {
+            QString shown = address;
+            shown.remove(QRegularExpression(QStringLiteral("(?<=://)[^/?#@]*@"))); // no credentials repeated
+            return QStringLiteral("The %1 %2 has the port \"%3\"; a port is a number from 1 to 65535.")
+                .arg(what, shown, m.captured(1));
+        }
+    }
+    if (url.isValid() && (url.hasQuery() || url.hasFragment()))
+        return QStringLiteral("The %1 %2 holds a query or a fragment (\"?\" or \"#\"); give the base address only.")
+            .arg(what, url.toDisplayString(QUrl::RemoveUserInfo));
+    return {};
+}
+
 QString Configuration::problem() const {
     if (endpoint.isEmpty())
         return {};
+    if (const QString problem = addressProblem(QStringLiteral("endpoint"), endpoint); !problem.isEmpty())
+        return problem;
     const QUrl url(endpoint, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
         return QStringLiteral("The endpoint %1 is not an https:// address; the session token is sent only over https.")

@@ -26,6 +26,9 @@ struct Configuration {
     // Why the shell cannot start with these values, as a message for the user; empty when it
     // can. The endpoint must be https: the session token never travels in the clear.
     QString problem() const;
+    // What is wrong with an address given for `what` ("endpoint", "site address") that any web
+    // address would have: a port out of range, a query or a fragment; "" when nothing.
+    static QString addressProblem(const QString& what, const QString& address);
 
     // The environment variable that may hold the scrambler key: unlike an option it does not show
     // in the process list.

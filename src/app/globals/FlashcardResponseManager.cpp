@@ -13,6 +13,7 @@
 #include "platform/store/StorageLocation.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -103,20 +104,38 @@ bool FlashcardResponseManager::batchOut() {
     return o.batch && o.owner == batchOwner() && o.since.isValid() && o.since.elapsed() < BATCH_REPLY_WAIT_MS;
 }
 
-void FlashcardResponseManager::onBatchReply(const QList<FlashcardAnswer>& sent, const QStringList& named) {
-    const QSet<QString> acknowledged(named.begin(), named.end());
+void FlashcardResponseManager::onBatchReply(const QList<FlashcardAnswer>& sent, const QVariantMap& statuses,
+                                            bool signedIn) {
     // The queue as it is now: it may have grown, or belong to another user since.
     const QList<FlashcardAnswer> waiting = FlashcardResponseManager::queue();
     QList<FlashcardAnswer> remaining;
     remaining.reserve(waiting.size());
+    QMap<QString, QStringList> refused;
     for (const FlashcardAnswer& answer : waiting) {
+        const QString payload = answer.payload();
         // Only an answer this batch carried counts as acknowledged by its reply.
-        if (acknowledged.contains(answer.payload()) && sent.contains(answer))
+        if (!statuses.contains(payload) || !sent.contains(answer)) {
+            remaining.append(answer);
             continue;
-        remaining.append(answer);
+        }
+        const QString status = statuses.value(payload).toString();
+        // The service did not know whose answer it was: a signed-in learner's stays to go again.
+        if (status == STATUS_IGNORED && signedIn) {
+            remaining.append(answer);
+            continue;
+        }
+        if (isFinalRefusal(status))
+            refused[status] << payload;
     }
+    for (auto it = refused.cbegin(); it != refused.cend(); ++it)
+        logger()->warn("The service refused {0} answers as {1}; they leave the queue: {2}", it.value().size(), it.key(),
+                       it.value().join(QStringLiteral(", ")));
     if (remaining.size() != waiting.size())
         storeQueue(remaining);
+}
+
+bool FlashcardResponseManager::isFinalRefusal(const QString& status) {
+    return status == STATUS_INVALID || status == STATUS_UNKNOWN_FLASHCARD || status == STATUS_DUPLICATE;
 }
 
 QList<FlashcardAnswer> FlashcardResponseManager::queue() {
@@ -165,8 +184,9 @@ void FlashcardResponseManager::processBatchAnswerCommand(bool forceFlush) {
     logger()->debug("Batch flashcards response - {0} force: {1}", answers.size(), forceFlush);
     auto command = std::make_shared<client::RespondToFlashcardsBatch>(answers);
     const void* batch = command.get();
-    command->addCallback([answers, batch](client::RespondToFlashcardsBatchEvent& event) {
-        onBatchReply(answers, event.payloads());
+    const bool signedIn = QuarnContext::instance().isLogged();
+    command->addCallback([answers, batch, signedIn](client::RespondToFlashcardsBatchEvent& event) {
+        onBatchReply(answers, event.responseObject(), signedIn);
         batchAnswered(batch);
     });
     command->addFaultCallback([batch](client::QuarnFaultEvent& event) {

@@ -3,6 +3,7 @@
 #include "client/model/FlashcardAnswer.h"
 
 #include <QList>
+#include <QVariantMap>
 #include <QString>
 
 #include <functional>
@@ -14,7 +15,10 @@ namespace app {
 // The queue of learning answers: stored per user (the unmanaged value "flashcardAnswers") and sent
 // to the service in batches, as soon as BATCH_LIMIT answers wait or whenever a send is forced,
 // while the service is reachable. Answers leave the queue only when the reply of a batch that
-// carried them names their payload. The answers of the signed-in user are kept in memory and
+// carried them names their payload, with a status that settles them: "ok", a final refusal
+// ("invalid", "unknown_flashcard", "duplicate", each logged at warn level) or any other status;
+// "ignored" (the service did not know whose answer it was) settles a guest's answer only, and a
+// signed-in learner's stays to go again. The answers of the signed-in user are kept in memory and
 // written through to the store. A send that is not forced waits while an earlier batch has no
 // reply yet, so that one batch goes out at a time.
 class FlashcardResponseManager {
@@ -23,6 +27,13 @@ public:
     static constexpr int BATCH_LIMIT = 20;
     // A batch without a reply for this long no longer holds back the next.
     static constexpr int BATCH_REPLY_WAIT_MS = 120000;
+
+    // The statuses of a batch reply that the queue tells apart.
+    static inline const QString STATUS_OK = QStringLiteral("ok");
+    static inline const QString STATUS_IGNORED = QStringLiteral("ignored");
+    static inline const QString STATUS_INVALID = QStringLiteral("invalid");
+    static inline const QString STATUS_UNKNOWN_FLASHCARD = QStringLiteral("unknown_flashcard");
+    static inline const QString STATUS_DUPLICATE = QStringLiteral("duplicate");
 
     static void addAnswer(client::FlashcardAnswer answer);
     static void processBatchAnswerCommand(bool forceFlush = false);
@@ -43,7 +54,8 @@ public:
 
 private:
     static void storeQueue(const QList<client::FlashcardAnswer>& answers);
-    static void onBatchReply(const QList<client::FlashcardAnswer>& sent, const QStringList& acknowledged);
+    static void onBatchReply(const QList<client::FlashcardAnswer>& sent, const QVariantMap& statuses, bool signedIn);
+    static bool isFinalRefusal(const QString& status);
 };
 
 } // namespace app

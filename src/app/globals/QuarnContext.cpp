@@ -248,7 +248,7 @@ void QuarnContext::handOver(const CallCommand& record, int attempts) {
         m_log->error("Handing over {0} failed: {1}", client::dumpCommand(*record.command), QString::fromUtf8(e.what()));
         // A postponed one is not tried again in this run, but stays saved for the next.
         if (record.mode & CallMode::POSTPONABLE)
-            m_inFlight.push_back(InFlight{record, {}, attempts});
+            m_inFlight.push_back(InFlight{record, {}, {}, attempts});
         return;
     }
     if (record.mode & CallMode::POSTPONABLE)
@@ -259,19 +259,28 @@ void QuarnContext::handOver(const CallCommand& record, int attempts) {
 // that did not reach the service goes back into the queue.
 void QuarnContext::keepPostponedFor(const CallCommand& record, int attempts) {
     const client::ICommand* key = record.command.get();
-    InFlight entry{record, record.command->addTypedListener<client::MiraboCommandEvent>(
-                               client::MiraboCommandEvent::MIRABO_COMMAND,
-                               [this, key](client::MiraboCommandEvent& event) {
-                                   if (event.cause())
-                                       onPostponedAnswered(key, *event.cause());
-                               },
-                               // After the facade's own handler.
-                               -1000),
+    InFlight entry{record,
+                   record.command->addTypedListener<client::MiraboCommandEvent>(
+                       client::MiraboCommandEvent::MIRABO_COMMAND,
+                       [this, key](client::MiraboCommandEvent& event) {
+                           if (event.cause())
+                               onPostponedAnswered(key, *event.cause(), false);
+                       },
+                       // After the facade's own handler.
+                       -1000),
+                   // A fault that the command's own callbacks kept goes no further than them; this
+                   // tells of it all the same.
+                   record.command->addTypedListener<client::CommandAnsweredEvent>(
+                       client::CommandAnsweredEvent::ANSWERED,
+                       [this, key](client::CommandAnsweredEvent& event) {
+                           if (event.cause())
+                               onPostponedAnswered(key, *event.cause(), event.keptByCallbacks());
+                       }),
                    attempts};
     m_inFlight.push_back(std::move(entry));
 }
 
-void QuarnContext::onPostponedAnswered(const client::ICommand* command, const platform::Event& cause) {
+void QuarnContext::onPostponedAnswered(const client::ICommand* command, const platform::Event& cause, bool handled) {
     const auto it = std::find_if(m_inFlight.begin(), m_inFlight.end(),
                                  [command](const InFlight& e) { return e.record.command.get() == command; });
     if (it == m_inFlight.end())
@@ -281,8 +290,10 @@ void QuarnContext::onPostponedAnswered(const client::ICommand* command, const pl
     m_inFlight.erase(it);
     const auto* generic = dynamic_cast<const client::GenericFaultEvent*>(&cause);
     // Only a request that got no reply at all (no status) is sent again; whatever the service
-    // answered stands, and the stored queue forgets it at once.
-    if (!generic || generic->statusCode() > 0)
+    // answered stands, and the stored queue forgets it at once. A screen whose own callbacks took
+    // the fault has told the learner, who saves again or leaves: sent again as well, it would
+    // store the flashcard twice.
+    if (handled || !generic || generic->statusCode() > 0)
         return savePostponed();
     const client::CommandPtr copy = revive(*record.command);
     if (!copy) {
@@ -384,7 +395,10 @@ void QuarnContext::onDisconnected() {
     m_log->debug("disconnected");
     const QVariant remembered = QuarnSettings::getValue(NETWORK_STATUS);
     if (!remembered.isValid() || remembered.toBool()) {
-        showToast(QStringLiteral("going_offline"));
+        // A certificate refused for its dates is the device's clock, not being offline.
+        const bool clock = m_monitor->certificateProblem() == NetworkMonitor::CertificateProblem::Dates;
+        if (!m_offlineToastHeld)
+            showToast(clock ? QStringLiteral("certificate_date") : QStringLiteral("going_offline"));
         QuarnSettings::setValue(NETWORK_STATUS, false);
     }
 }

@@ -92,6 +92,9 @@ public:
 
     // Saves the postponed queue for the facade's user, then the credentials file.
     void persistUserData();
+    // While a sign-in's road is under way it says itself why the service was not reached: the
+    // "going offline" toast of a failed probe is held back (the state is still remembered).
+    void holdOfflineToast(bool hold) { m_offlineToastHeld = hold; }
     // The credentials file completes from the event loop; see credentialsFile().pending().
     void storeCurrentSettings();
     CredentialsFile& credentialsFile() { return *m_credentialsFile; }
@@ -127,7 +130,7 @@ private:
     void setUpApiAndEvents();
     void setEndpoint();
     void keepPostponedFor(const client::CallCommand& record, int attempts);
-    void onPostponedAnswered(const client::ICommand* command, const platform::Event& cause);
+    void onPostponedAnswered(const client::ICommand* command, const platform::Event& cause, bool handled);
     client::CallQueue queueToPersist();
     // Saves the postponed requests as they are now, for the facade's user.
     void savePostponed();
@@ -148,6 +151,7 @@ private:
     struct InFlight {
         client::CallCommand record;
         platform::ListenerHandle handle;
+        platform::ListenerHandle answeredHandle;
         int attempts = 0; // earlier attempts that got no reply
     };
     std::vector<InFlight> m_inFlight;
@@ -163,6 +167,7 @@ private:
     // is stored is taken in before the next save, so that a save cannot replace it.
     bool m_postponedLoaded = false;
     bool m_initialized = false;
+    bool m_offlineToastHeld = false;
     std::vector<platform::ListenerHandle> m_handles;
     platform::LoggerPtr m_log;
 };

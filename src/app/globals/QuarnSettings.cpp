@@ -79,7 +79,8 @@ void QuarnSettings::save(const SettingsRows& rows) {
             map.insert(row.id(), row.value);
     }
     lastSettings() = map;
-    const platform::Result<> written = platform::ObjectFile::write(settingsFilePath(currentName()), map);
+    const platform::Result<> written = platform::ObjectFile::write(settingsFilePath(currentName()), map,
+                                                                    platform::FileAccess::OwnerOnly);
     if (!written)
         logger()->error("The settings cannot be saved: {0}", written.error());
 }

@@ -188,25 +188,25 @@ void Camera::onPicked(const QString& filePath) {
         toast("camera_error");
         return;
     }
-    const QByteArray bytes = file.readAll();
+    // Read with a bound, also for a file that grows while it is read.
+    const QByteArray bytes = file.read(MAX_FILE_BYTES + 1);
     if (file.error() != QFileDevice::NoError) {
         log()->error("onMediaPromiseLoadError: {0} {1}", int(file.error()), file.errorString());
         toast("camera_error");
         return;
     }
     file.close();
-
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        log()->error("onMediaPromiseLoadError: {0} {1}", int(reader.error()), reader.errorString());
-        toast("camera_error");
+    if (bytes.size() > MAX_FILE_BYTES) {
+        log()->error("onMediaPromiseLoadError: {0} {1}", -1, QStringLiteral("the file is larger than %1 bytes").arg(MAX_FILE_BYTES));
+        if (auto* native = NativeUtilFactory::instance())
+            native->toast(Locale::getString(QStringLiteral("camera_too_large"))
+                              .replace(QStringLiteral("{0}"), QString::number(MAX_FILE_BYTES / (1024 * 1024))));
         return;
     }
+
+    const QImage image = decode(bytes);
+    if (image.isNull())
+        return;
     if (QMimeDatabase().mimeTypeForData(bytes).name() != QLatin1String("image/jpeg")) {
         toast("camera_filetype_error");
         return;
@@ -218,6 +218,40 @@ void Camera::onPicked(const QString& filePath) {
         return;
     }
     dispatchEvent(QuizEvent(QuizEvent::CAMERA_EVENT, jpeg));
+}
+
+QImage Camera::decode(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    // Upright, as the photo was taken: the text recognition reads lines across.
+    reader.setAutoTransform(true);
+    // Qt refuses pictures above 128 MiB of pixels; a 48-megapixel phone photo needs about 183 MiB,
+    // so the limit is raised for this read, up to MAX_PIXELS. A picture with more pixels is read at
+    // a half, a quarter... of its size, the first that fits: the decoder scales by such steps, so
+    // no larger copy is ever made.
+    const QSize size = reader.size();
+    const auto pixels = [](const QSize& s) { return qint64(s.width()) * s.height(); };
+    if (size.isValid() && pixels(size) > MAX_PIXELS) {
+        int step = 1;
+        auto at = [&](int d) { return QSize((size.width() + d - 1) / d, (size.height() + d - 1) / d); };
+        while (pixels(at(step)) > MAX_PIXELS)
+            step *= 2;
+        reader.setScaledSize(at(step));
+    }
+    const int previousLimit = QImageReader::allocationLimit();
+    const int neededMiB = int(MAX_PIXELS * 4 / (1024 * 1024)) + 1;
+    if (previousLimit > 0 && previousLimit < neededMiB)
+        QImageReader::setAllocationLimit(neededMiB);
+    const QImage image = reader.read();
+    QImageReader::setAllocationLimit(previousLimit);
+    if (image.isNull()) {
+        log()->error("onMediaPromiseLoadError: {0} {1}", int(reader.error()), reader.errorString());
+        toast("camera_error");
+    }
+    return image;
 }
 
 QByteArray Camera::encode(const QImage& image, unsigned quality, const QByteArray& original) {

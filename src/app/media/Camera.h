@@ -22,6 +22,11 @@ class Camera : public QObject, public platform::EventDispatcher {
     Q_OBJECT
 public:
     static inline const QString LOG_CATEGORY = QStringLiteral("pl.tolvern.utils.Camera");
+    // A picture file larger than this is refused with "camera_too_large".
+    static constexpr qint64 MAX_FILE_BYTES = 64LL * 1024 * 1024;
+    // Qt's allocation limit is raised for the read of a picture up to this many pixels (64
+    // megapixels); a larger one is read at half its size, or a quarter..., the first that fits.
+    static constexpr qint64 MAX_PIXELS = 64LL * 1000 * 1000;
 
     using SourceFactory = std::function<std::unique_ptr<MediaSource>(MediaSource::Kind)>;
 
@@ -50,6 +55,9 @@ public:
     static QByteArray encode(const QImage& image, unsigned quality, const QByteArray& original = {});
 
 private:
+    // The picture upright (its EXIF orientation applied); null, after the toast, when it cannot
+    // be decoded.
+    static QImage decode(const QByteArray& bytes);
     void start(MediaSource::Kind kind);
     void onPicked(const QString& filePath);
     void onCanceled();

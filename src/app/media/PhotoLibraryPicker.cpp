@@ -16,6 +16,13 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStandardPaths>
+#include <QCache>
+#include <QPointer>
+#include <QSet>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
 
 namespace app {
 
@@ -29,11 +36,102 @@ QString& folderOverride() {
 constexpr int PATH_ROLE = Qt::UserRole + 1;
 constexpr int DATE_ROLE = Qt::UserRole + 2;
 
+} // namespace
+
+// The previews of the rows, decoded scaled by worker threads, so that painting never waits for a
+// file: a row whose preview is not there yet shows a grey box and is painted again when it comes.
+// The rows asked for last are decoded first (those in view while the list scrolls).
+class PhotoPreviewLoader : public QObject {
+public:
+    static constexpr int WORKERS = 2;
+    static constexpr int MAX_WAITING = 48;
+
+    explicit PhotoPreviewLoader(std::function<void()> arrived) : m_arrived(std::move(arrived)) {
+        m_pool.setMaxThreadCount(WORKERS);
+        m_done.setMaxCost(24 * 1024 * 1024); // bytes of previews kept
+    }
+    ~PhotoPreviewLoader() override { stop(); }
+
+    // The preview when it is decoded; else null, and it is asked for.
+    QImage preview(const QString& path, const QSize& box) {
+        if (const QImage* done = m_done.object(path))
+            return *done;
+        if (m_stopped || m_running.contains(path))
+            return {};
+        m_waiting.removeOne(path);
+        m_waiting.append({path});
+        m_waitingBoxes.insert(path, box);
+        while (m_waiting.size() > MAX_WAITING)
+            m_waitingBoxes.remove(m_waiting.takeFirst());
+        pump();
+        return {};
+    }
+
+    // No more decoding; returns once the workers are idle.
+    void stop() {
+        m_stopped = true;
+        m_waiting.clear();
+        m_pool.clear();
+        m_pool.waitForDone();
+    }
+
+    int decoded() const { return m_done.count(); }
+
+private:
+    void pump() {
+        while (!m_stopped && m_running.size() < WORKERS && !m_waiting.isEmpty()) {
+            const QString path = m_waiting.takeLast();
+            const QSize box = m_waitingBoxes.take(path);
+            m_running.insert(path);
+            m_pool.start([this, path, box] {
+                QImage image = decodeScaled(path, box);
+                // Back on the thread of the list; dropped when the loader is gone.
+                QMetaObject::invokeMethod(
+                    this, [this, path, image = std::move(image)] { take(path, image); }, Qt::QueuedConnection);
+            });
+        }
+    }
+
+    void take(const QString& path, const QImage& image) {
+        m_running.remove(path);
+        m_done.insert(path, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+        if (m_arrived)
+            m_arrived();
+        pump();
+    }
+
+    // On a worker: reads only the file, scaled while reading (cheap for JPEG), upright.
+    static QImage decodeScaled(const QString& path, const QSize& box) {
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        reader.setAutoTransform(true);
+        const QSize size = reader.size();
+        if (!size.isValid() || size.isEmpty() || box.isEmpty())
+            return {};
+        // The stored size is before the turn that the orientation asks for.
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize upright = turned ? size.transposed() : size;
+        const QSize scaled = upright.scaled(box, Qt::KeepAspectRatio);
+        reader.setScaledSize(turned ? scaled.transposed() : scaled);
+        return reader.read();
+    }
+
+    std::function<void()> m_arrived;
+    QThreadPool m_pool;
+    QCache<QString, QImage> m_done;
+    QList<QString> m_waiting;
+    QHash<QString, QSize> m_waitingBoxes;
+    QSet<QString> m_running;
+    bool m_stopped = false;
+};
+
+namespace {
+
 // One picture file per row: its preview at the left, its name and date beside it.
 class PhotoRowRenderer : public platform::ui::ItemRenderer {
 public:
-    explicit PhotoRowRenderer(double scale)
-        : m_height(qRound(96 * scale)), m_pad(qRound(10 * scale)) {
+    PhotoRowRenderer(double scale, std::shared_ptr<PhotoPreviewLoader> previews)
+        : m_height(qRound(96 * scale)), m_pad(qRound(10 * scale)), m_previews(std::move(previews)) {
         m_nameFont.setPixelSize(qRound(22 * scale));
         m_dateFont.setPixelSize(qRound(17 * scale));
     }
@@ -48,7 +146,7 @@ public:
         p.drawLine(rect.bottomLeft(), rect.bottomRight());
         const int side = rect.height() - 2 * m_pad;
         const QRect box(rect.left() + m_pad, rect.top() + m_pad, side, side);
-        const QImage preview = previewOf(index.data(PATH_ROLE).toString(), box.size());
+        const QImage preview = m_previews->preview(index.data(PATH_ROLE).toString(), box.size());
         if (preview.isNull()) {
             p.fillRect(box, QColor(0xE6, 0xE6, 0xE6));
         } else {
@@ -70,31 +168,11 @@ public:
     }
 
 private:
-    // Previews are decoded once, scaled while reading (cheap for JPEG).
-    QImage previewOf(const QString& path, const QSize& box) const {
-        auto it = m_previews.find(path);
-        if (it != m_previews.end())
-            return *it;
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        reader.setAutoTransform(true);
-        QImage image;
-        const QSize size = reader.size();
-        if (size.isValid() && !size.isEmpty()) {
-            reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
-            image = reader.read();
-        }
-        if (m_previews.size() > 200)
-            m_previews.clear();
-        m_previews.insert(path, image);
-        return image;
-    }
-
     int m_height;
     int m_pad;
     QFont m_nameFont;
     QFont m_dateFont;
-    mutable QHash<QString, QImage> m_previews;
+    std::shared_ptr<PhotoPreviewLoader> m_previews;
 };
 
 } // namespace
@@ -102,9 +180,13 @@ private:
 PhotoLibraryPicker::PhotoLibraryPicker(QObject* parent) : MediaSource(parent) {}
 
 PhotoLibraryPicker::~PhotoLibraryPicker() {
+    if (m_previews)
+        m_previews->stop();
     if (m_popup)
         delete m_popup.data();
 }
+
+int PhotoLibraryPicker::previewsDecoded() const { return m_previews ? m_previews->decoded() : 0; }
 
 QString PhotoLibraryPicker::picturesFolder() {
     if (!folderOverride().isEmpty())
@@ -156,7 +238,12 @@ void PhotoLibraryPicker::open(QWidget* window) {
         popup->setContent(area);
     } else {
         auto* list = new platform::ui::List;
-        list->setRenderer(std::make_shared<PhotoRowRenderer>(scale));
+        QPointer<platform::ui::List> shown(list);
+        m_previews = std::make_shared<PhotoPreviewLoader>([shown] {
+            if (shown)
+                shown->viewport()->update();
+        });
+        list->setRenderer(std::make_shared<PhotoRowRenderer>(scale, m_previews));
         list->setModel(model);
         m_list = list;
         popup->setContent(list);
@@ -164,6 +251,9 @@ void PhotoLibraryPicker::open(QWidget* window) {
             if (m_answered || row < 0 || row >= m_paths.size())
                 return;
             m_answered = true;
+            // The workers are idle before the picked file is read.
+            if (m_previews)
+                m_previews->stop();
             if (m_popup)
                 m_popup->hide();
             emit picked(m_paths.at(row));

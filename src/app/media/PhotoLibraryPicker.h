@@ -8,14 +8,19 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
+
 namespace platform::ui {
 class List;
 }
 
 namespace app {
 
+class PhotoPreviewLoader;
+
 // The photo library on this platform: the picture files of the user's pictures folder, newest
-// first, in a pop-up list with small previews. A tap picks a file; "cancel" cancels.
+// first, in a pop-up list with small previews, decoded off the paint path by worker threads.
+// A tap picks a file; "cancel" cancels.
 class PhotoLibraryPicker : public MediaSource {
     Q_OBJECT
 public:
@@ -33,11 +38,14 @@ public:
     // The open pop-up and its list (tests drive them).
     MediaPopup* popup() const { return m_popup; }
     platform::ui::List* list() const { return m_list; }
+    // How many previews the workers have decoded so far.
+    int previewsDecoded() const;
 
 private:
     QPointer<MediaPopup> m_popup;
     QPointer<platform::ui::List> m_list;
     QStringList m_paths;
+    std::shared_ptr<PhotoPreviewLoader> m_previews;
     bool m_answered = false;
 };
 

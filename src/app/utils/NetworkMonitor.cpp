@@ -65,6 +65,8 @@ void NetworkMonitor::sendProbe() {
     abortProbe();
     QNetworkReply* reply = sharedNetworkAccessManager()->get(m_request);
     m_reply = reply;
+    m_sslErrors.clear();
+    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) { m_sslErrors += errors; });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onProbeFinished(reply); });
 }
 
@@ -85,6 +87,13 @@ void NetworkMonitor::onProbeFinished(QNetworkReply* reply) {
         return;
     m_reply = nullptr;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    m_certificate = CertificateProblem::None;
+    if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
+        m_certificate = CertificateProblem::Other;
+        for (const QSslError& e : m_sslErrors)
+            if (e.error() == QSslError::CertificateNotYetValid || e.error() == QSslError::CertificateExpired)
+                m_certificate = CertificateProblem::Dates;
+    }
     report(reply->error() == QNetworkReply::NoError && status >= 200 && status < 300);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/logging/Logger.h"
 
 #include <QNetworkRequest>
+#include <QSslError>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -29,6 +30,11 @@ public:
     ~NetworkMonitor() override;
 
     bool available() const { return m_available; }
+
+    // Why the last probe's certificate was refused, if it was: the dates (the device's clock is
+    // likely wrong) or anything else. A probe that got through clears it.
+    enum class CertificateProblem { None, Dates, Other };
+    CertificateProblem certificateProblem() const { return m_certificate; }
     // Sends no event; the next probe that disagrees does.
     void setAvailable(bool available) { m_available = available; }
 
@@ -55,6 +61,8 @@ private:
     QTimer m_timer;
     QPointer<QNetworkReply> m_reply;
     bool m_available = true;
+    CertificateProblem m_certificate = CertificateProblem::None;
+    QList<QSslError> m_sslErrors;
     bool m_running = false;
 };
 

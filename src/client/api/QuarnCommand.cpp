@@ -76,17 +76,28 @@ void QuarnCommand::onReply(MiraboCommandEvent& event) {
         m_responder.reset();
     });
     const platform::EventPtr cause = event.cause();
-    if (auto* fault = dynamic_cast<QuarnFaultEvent*>(cause.get())) {
-        if (hasFaultCallback()) {
+    bool kept = false;
+    // Whoever keeps track of the request (the context's postponed requests) hears of its end
+    // also when a fault callback kept the fault to itself, or a callback threw.
+    auto answered = [&] { dispatchEvent(std::make_shared<CommandAnsweredEvent>(cause, kept)); };
+    try {
+        auto* fault = dynamic_cast<QuarnFaultEvent*>(cause.get());
+        if (fault && hasFaultCallback()) {
             // Kept to itself: nobody after the command sees the fault.
+            kept = true;
             doProcessFaultCallbacks(*fault);
-            return;
+        } else {
+            if (fault)
+                cancel();
+            else if (cause)
+                doProcessCallbacks(*cause);
+            dispatchEvent(event.clone());
         }
-        cancel();
-    } else if (cause) {
-        doProcessCallbacks(*cause);
+    } catch (...) {
+        answered();
+        throw;
     }
-    dispatchEvent(event.clone());
+    answered();
 }
 
 } // namespace client

@@ -1,5 +1,7 @@
 #include "platform/ui/Component.h"
 
+#include "platform/events/UncaughtError.h"
+
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPaintEvent>
@@ -29,8 +31,12 @@ std::unique_ptr<Skin> SkinRegistry::create(const QString& name) const {
 Component::Component(QWidget* parent) : QWidget(parent) {}
 
 Component::~Component() {
-    if (m_skin)
-        m_skin->detached();
+    // The derived parts of the host are gone by now, so the skin is not asked to detach (it would
+    // see half a host); its parts go with the host's children. It is destroyed without a host.
+    if (m_skin) {
+        m_skin->m_host = nullptr;
+        m_skin.reset();
+    }
 }
 
 void Component::setStyleName(const QString& names) {
@@ -78,6 +84,7 @@ void Component::stylesDidChange() {
     m_stylesGeneration = 0;
     if (m_skin && styles().text(QStringLiteral("skinClass")) != m_skinClass) {
         m_skin->detached();
+        m_skin->m_host = nullptr;
         m_skin.reset();
     }
     if (m_skin)
@@ -111,8 +118,10 @@ Skin* Component::skin() const {
 bool Component::setSkin(std::unique_ptr<Skin> skin) {
     if (!skin || !skin->accepts(this))
         return false;
-    if (m_skin)
+    if (m_skin) {
         m_skin->detached();
+        m_skin->m_host = nullptr;
+    }
     m_skinClass = styles().text(QStringLiteral("skinClass"));
     m_skin = std::move(skin);
     m_skin->m_host = this;
@@ -206,7 +215,14 @@ void Component::changeEvent(QEvent* event) {
 bool Component::event(QEvent* event) {
     if (event->type() == QEvent::Polish || event->type() == QEvent::Show)
         ensureSkin();
-    return QWidget::event(event);
+    // An error of a handler stops here: unwinding on through Qt's own frames, which are built
+    // without exceptions, would leave the event's state behind.
+    try {
+        return QWidget::event(event);
+    } catch (...) {
+        platform::reportUncaughtError(std::current_exception());
+        return true;
+    }
 }
 
 } // namespace platform::ui

@@ -48,8 +48,10 @@ DeviceProfile fromNamed(const Named& n) {
 
 } // namespace
 
-std::optional<DeviceProfile> DeviceProfile::parse(const QString& text) {
-    const QString trimmed = text.trimmed();
+namespace {
+
+// A profile as named, held as its numbers say.
+std::optional<DeviceProfile> parseUnheld(const QString& trimmed) {
     for (const Named& n : kNamed)
         if (trimmed.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)
             return fromNamed(n);
@@ -67,6 +69,24 @@ std::optional<DeviceProfile> DeviceProfile::parse(const QString& text) {
     if (profile.resolution.width() < 100 || profile.resolution.height() < 100 || profile.dpi < 60
         || profile.dpi > 1000)
         return std::nullopt;
+    return profile;
+}
+
+} // namespace
+
+std::optional<DeviceProfile> DeviceProfile::parse(const QString& text) {
+    QString trimmed = text.trimmed();
+    // ":landscape" or ":portrait" at the end: how the device is held at the start.
+    static const QRegularExpression held(QStringLiteral(":(landscape|portrait)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto heldMatch = held.match(trimmed);
+    if (!heldMatch.hasMatch())
+        return parseUnheld(trimmed);
+    const bool landscape = heldMatch.captured(1).compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0;
+    trimmed.chop(heldMatch.capturedLength(0));
+    std::optional<DeviceProfile> profile = parseUnheld(trimmed);
+    if (profile && profile->isLandscape() != landscape)
+        profile->resolution.transpose();
     return profile;
 }
 
@@ -106,7 +126,8 @@ bool DeviceProfile::applyCommandLine(int argc, const char* const* argv, QString*
     const auto profile = parse(*text);
     if (!profile) {
         if (error)
-            *error = QStringLiteral("Unknown device \"%1\": use one of %2 or WIDTHxHEIGHT@DPI[:AND|IOS|DESKTOP]")
+            *error = QStringLiteral("Unknown device \"%1\": use one of %2 or WIDTHxHEIGHT@DPI[:AND|IOS|DESKTOP], "
+                                        "optionally followed by :landscape or :portrait")
                          .arg(*text, names().join(QStringLiteral(", ")));
         return false;
     }
@@ -115,7 +136,8 @@ bool DeviceProfile::applyCommandLine(int argc, const char* const* argv, QString*
 }
 
 QString DeviceProfile::optionHelp() {
-    return QStringLiteral("The device to run as: %1, or WIDTHxHEIGHT@DPI[:AND|IOS|DESKTOP] (default %2).")
+    return QStringLiteral("The device to run as: %1, or WIDTHxHEIGHT@DPI[:AND|IOS|DESKTOP], optionally followed by "
+                          ":landscape or :portrait (default %2). Ctrl+R turns the device.")
         .arg(names().join(QStringLiteral(", ")), defaultProfile().name);
 }
 

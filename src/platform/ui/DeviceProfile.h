@@ -21,7 +21,9 @@ struct DeviceProfile {
 
     // A named profile ("phone", "phone-hd", "phone-ios", "tablet7", "tablet10") or the custom
     // form WIDTHxHEIGHT@DPI with an optional ":PLATFORM" suffix ("720x1280@320",
-    // "640x1136@326:IOS"). Nothing for a text that is neither.
+    // "640x1136@326:IOS"), either optionally followed by ":landscape" or ":portrait", how the
+    // device is held at the start ("tablet10:landscape": 1280x800). Nothing for a text that is
+    // neither.
     static std::optional<DeviceProfile> parse(const QString& text);
     static QStringList names();
     static DeviceProfile defaultProfile();   // "phone": fits a desktop screen
@@ -29,6 +31,8 @@ struct DeviceProfile {
     double diagonalInches() const;
     int shorterSide() const { return qMin(resolution.width(), resolution.height()); }
     int longerSide() const { return qMax(resolution.width(), resolution.height()); }
+    // The screen is wider than high: the device is held in landscape.
+    bool isLandscape() const { return resolution.width() > resolution.height(); }
 
     bool operator==(const DeviceProfile&) const = default;
 

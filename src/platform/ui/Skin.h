@@ -26,7 +26,9 @@ public:
 
     // Called once when the skin is set on its host, after host() is valid: make parts here.
     virtual void attached() {}
-    // Called before the skin leaves its host: take parts away again.
+    // Called before the skin leaves a host that stays (a new skin, another skin class), while the
+    // host is whole: take parts away again. A host being destroyed does not call it: it releases
+    // its skin with host() null, so a skin's destructor must not need its host.
     virtual void detached() {}
 
     // The preferred and the minimum size of the host.

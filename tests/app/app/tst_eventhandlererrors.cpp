@@ -1,7 +1,9 @@
-// An error thrown inside a widget's event handler reaches the uncaught-error handler and the
-// application goes on, instead of unwinding into Qt and ending the process.
+// An error thrown inside a kit widget's event handler reaches the uncaught-error handler and the
+// application goes on, instead of unwinding into Qt and ending the process (or, caught only at
+// the application, leaving Qt's state of the event behind).
 #include "app/MiraboApplication.h"
 #include "platform/events/UncaughtError.h"
+#include "platform/ui/Component.h"
 #include "support/ScreenInput.h"
 
 #include <QWidget>
@@ -11,7 +13,7 @@
 
 namespace {
 
-class Throwing : public QWidget {
+class Throwing : public platform::ui::Component {
 protected:
     void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("pressed"); }
     void keyPressEvent(QKeyEvent*) override { throw 42; }

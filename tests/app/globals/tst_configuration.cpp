@@ -118,12 +118,39 @@ private slots:
         }
     }
 
+    // A mistyped address is named for what is wrong with it.
+    void addressProblems_data() {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("port out of range") << "https://127.0.0.1:99999" << "has the port \"99999\"";
+        QTest::newRow("port zero") << "https://127.0.0.1:0/api" << "has the port \"0\"";
+        QTest::newRow("port not a number") << "https://127.0.0.1:84x3" << "has the port \"84x3\"";
+        QTest::newRow("a query") << "https://127.0.0.1:8443/?token=1" << "holds a query or a fragment";
+        QTest::newRow("a fragment") << "https://127.0.0.1:8443/#api" << "holds a query or a fragment";
+        QTest::newRow("an empty query") << "https://127.0.0.1:8443/?" << "holds a query or a fragment";
+        QTest::newRow("the highest port") << "https://127.0.0.1:65535" << "";
+    }
+    void addressProblems() {
+        QFETCH(QString, endpoint);
+        QFETCH(QString, message);
+        Configuration configuration;
+        configuration.endpoint = endpoint;
+        const QString problem = configuration.problem();
+        QCOMPARE(problem.isEmpty(), message.isEmpty());
+        QVERIFY2(problem.contains(message), qPrintable(problem));
+        QVERIFY2(!problem.contains("not an https:// address"), qPrintable(problem));
+        QVERIFY(Configuration::addressProblem("site address", endpoint).contains(message));
+    }
+
     void credentialsInTheAddressAreNotRepeated() {
         Configuration configuration;
         configuration.endpoint = "http://user:secret@api.example.org";
         const QString problem = configuration.problem();
         QVERIFY(!problem.isEmpty());
         QVERIFY2(!problem.contains("secret"), qPrintable(problem));
+        configuration.endpoint = "https://user:secret@api.example.org:99999";
+        QVERIFY2(!configuration.problem().contains("secret"), qPrintable(configuration.problem()));
+        QVERIFY(configuration.problem().contains("99999"));
     }
 };
 

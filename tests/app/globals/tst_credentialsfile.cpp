@@ -66,7 +66,8 @@ bool signInCached(const QString& password) {
 platform::SecretStore::Status readStatus(platform::SecretStore& store, const QString& key) {
     std::optional<platform::SecretStore::Status> status;
     store.read(key, [&status](const platform::SecretStore::ReadResult& r) { status = r.status; });
-    QTest::qWaitFor([&status] { return status.has_value(); }, 15000);
+    if (!QTest::qWaitFor([&status] { return status.has_value(); }, 15000))
+        QTest::qFail("the secret store never answered", __FILE__, __LINE__);
     return status.value_or(platform::SecretStore::Status::Unavailable);
 }
 

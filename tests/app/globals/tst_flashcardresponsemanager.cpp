@@ -131,6 +131,51 @@ private slots:
         QCOMPARE(answersOf(batches(*f.facade)[1]), QList<FlashcardAnswer>{sent[1]});
     }
 
+    // What each status of the reply does with the answer it names, for a signed-in learner and for
+    // a guest; a final refusal is named in a warn line.
+    void statusesSettleTheQueue_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("stays");
+        QTest::addColumn<bool>("warned");
+        for (const bool signedIn : {true, false}) {
+            const char* who = signedIn ? "signed in" : "guest";
+            QTest::addRow("ok, %s", who) << "ok" << signedIn << false << false;
+            QTest::addRow("ignored, %s", who) << "ignored" << signedIn << signedIn << false;
+            QTest::addRow("invalid, %s", who) << "invalid" << signedIn << false << true;
+            QTest::addRow("unknown_flashcard, %s", who) << "unknown_flashcard" << signedIn << false << true;
+            QTest::addRow("duplicate, %s", who) << "duplicate" << signedIn << false << true;
+        }
+    }
+    void statusesSettleTheQueue() {
+        QFETCH(QString, status);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, stays);
+        QFETCH(bool, warned);
+        ShellFixture f;
+        if (signedIn)
+            f.context->logIn(client::Credentials("ala", "pw"));
+        testsupport::LogRecorder log({QStringLiteral("pl.tolvern.globals.FlashcardResponseManager")});
+        addAnswers(2);
+        FlashcardResponseManager::processBatchAnswerCommand(true);
+        const auto given = answersOf(batches(*f.facade)[0]);
+        client::RespondToFlashcardsBatchEvent event(
+            QVariantMap{{"etag", "\"abc\""}, {given[0].payload(), status}, {given[1].payload(), "ok"}});
+        batches(*f.facade)[0]->doProcessCallbacks(event);
+        QCOMPARE(FlashcardResponseManager::queue(), stays ? QList<FlashcardAnswer>{given[0]} : QList<FlashcardAnswer>{});
+        QStringList warnings = log.messages(platform::LogLevel::Warn);
+        QCOMPARE(warnings.size(), warned ? 1 : 0);
+        if (warned) {
+            QVERIFY2(warnings[0].contains(status), qPrintable(warnings[0]));
+            QVERIFY2(warnings[0].contains(given[0].payload()), qPrintable(warnings[0]));
+        }
+        // A signed-in learner's ignored answer goes out again with the next batch.
+        if (stays) {
+            FlashcardResponseManager::processBatchAnswerCommand(true);
+            QCOMPARE(answersOf(batches(*f.facade)[1]), QList<FlashcardAnswer>{given[0]});
+        }
+    }
+
     void replyNamingNothingKeepsAll() {
         ShellFixture f;
         addAnswers(2);

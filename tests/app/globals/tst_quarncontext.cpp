@@ -492,6 +492,48 @@ private slots:
         }
     }
 
+    // A screen whose own fault callback took the fault has told the learner, who saves again or
+    // leaves: the request is forgotten, neither sent again nor saved for the next start.
+    void postponedFaultTakenByTheScreenIsForgotten_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("no reply at all") << "transport";
+        QTest::newRow("error status") << "status 503";
+        QTest::newRow("service fault") << "json";
+    }
+    void postponedFaultTakenByTheScreenIsForgotten() {
+        QFETCH(QString, reply);
+        ShellFixture f;
+        f.context->logIn(client::Credentials("ala", "pw"));
+        auto report = probe("report");
+        f.context->call(report, CallMode::POSTPONABLE);
+        QCOMPARE(f.context->postponedInFlight().size(), 1);
+        const platform::EventPtr cause = reply == "transport"    ? transportFault(0)
+                                         : reply == "status 503" ? transportFault(503)
+                                                                 : std::make_shared<client::JsonFaultEvent>(client::Fault{});
+        // Kept by the command's callbacks: no MiraboCommandEvent goes on, only the answered one.
+        report->dispatchEvent(std::make_shared<client::CommandAnsweredEvent>(cause, true));
+        QVERIFY(f.context->postponedInFlight().isEmpty());
+        QVERIFY(f.context->postponedQueue().isEmpty());
+        QVERIFY(f.facade->stored.value("ala").isEmpty());
+        f.context->persistUserData();
+        QVERIFY(f.facade->stored.value("ala").isEmpty());
+        QTest::qWait(50);
+        QCOMPARE(sentTexts(*f.facade), QStringList{"report"});
+    }
+
+    // Both notices of one reply count once.
+    void postponedAnsweredTwiceCountsOnce() {
+        ShellFixture f;
+        f.context->logIn(client::Credentials("ala", "pw"));
+        auto report = probe("report");
+        f.context->call(report, CallMode::POSTPONABLE);
+        const platform::EventPtr cause = transportFault(0);
+        answer(report, cause);
+        report->dispatchEvent(std::make_shared<client::CommandAnsweredEvent>(cause, false));
+        QVERIFY(f.context->postponedInFlight().isEmpty());
+        QCOMPARE(texts(f.context->postponedQueue()), QStringList{"report"});
+    }
+
     void postponedInFlightSurvivesSignOut() {
         ShellFixture f;
         f.context->logIn(client::Credentials("ala", "pw"));

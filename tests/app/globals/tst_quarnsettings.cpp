@@ -60,6 +60,20 @@ private slots:
         QVERIFY(!QuarnSettings::getValue(Setting::REPEAT_ROUND_THRESHOLD).isValid());
     }
 
+    // The settings are personal: the file is the owner's alone, also one an older version left
+    // readable by others.
+    void settingsFileIsOwnerOnly() {
+        ShellFixture f;
+        f.context->logIn(client::Credentials("ala", "pw"));
+        const QString path = QuarnSettings::settingsFilePath("ala");
+        QuarnSettings::load(freshRows());
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(testsupport::permissionBits(path), 0600);
+        QVERIFY(testsupport::setPermissionBits(path, 0644));
+        QuarnSettings::save(freshRows());
+        QCOMPARE(testsupport::permissionBits(path), 0600);
+    }
+
     void filledFileIsReadNotWritten() {
         ShellFixture f;
         const QString path = QuarnSettings::settingsFilePath("");

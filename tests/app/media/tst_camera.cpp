@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/List.h"
+#include "app/media/JpegTestData.h"
 #include "support/LogRecorder.h"
 #include "support/RecordingNativeUtil.h"
 #include "support/ScreenInput.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 
 using namespace app;
+using namespace testsupport;
 
 Q_DECLARE_METATYPE(MediaSource::Kind)
 
@@ -70,26 +72,13 @@ QByteArray encoded(const QImage& image, const char* format, int quality = 95) {
     return bytes;
 }
 
-// The bytes of a JPEG with one comment segment put in after its start marker.
-QByteArray withComment(const QByteArray& jpeg, const QByteArray& comment) {
-    QByteArray segment("\xFF\xFE", 2);
-    const int length = comment.size() + 2;
-    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(comment);
-    return jpeg.left(2) + segment + jpeg.mid(2);
-}
-
-QList<QByteArray> comments(const QByteArray& jpeg) {
-    QList<QByteArray> found;
-    for (qsizetype at = 2; at + 4 <= jpeg.size();) {
-        const uchar marker = uchar(jpeg[at + 1]);
-        if (marker == 0xDA)
-            break;
-        const int length = uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]);
-        if (marker == 0xFE)
-            found << jpeg.mid(at + 4, length - 2);
-        at += 2 + length;
-    }
-    return found;
+// The preview box of a row of the picker shows a picture (not the grey box of one not decoded).
+bool previewShown(platform::ui::List* list, int row) {
+    const QRect r = list->visualRect(list->model()->index(row, 0));
+    const QImage shot = list->viewport()->grab(r).toImage();
+    const int pad = r.height() / 10;
+    const QRgb at = shot.pixel(pad + (r.height() - 2 * pad) / 2, r.height() / 2);
+    return at != qRgb(0xE6, 0xE6, 0xE6);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -149,7 +138,7 @@ private slots:
                                       << "onCameraError: 3 camera busy";
         QTest::newRow("missing file") << int(FakeSource::Answer::Pick) << QByteArray("missing") << "camera_error"
                                       << "onMediaPromiseLoadError: ";
-        QTest::newRow("broken JPEG") << int(FakeSource::Answer::Pick) << QByteArray("\xFF\xD8\xFF\xE0 garbage", 14)
+        QTest::newRow("broken JPEG") << int(FakeSource::Answer::Pick) << QByteArray("\xFF\xD8\xFF\xE0 garbage")
                                      << "camera_error" << "onMediaPromiseLoadError: ";
         QTest::newRow("PNG") << int(FakeSource::Answer::Pick) << encoded(testPicture({200, 120}), "png")
                              << "camera_filetype_error" << "";
@@ -218,6 +207,133 @@ private slots:
         pick(camera, FakeSource::Answer::Pick, plain);
         QCOMPARE(delivered.size(), 2);
         QVERIFY(comments(delivered.last()).isEmpty());
+    }
+
+    // A photo taken with the phone turned reaches the service upright: its EXIF orientation is
+    // applied before it is encoded again, and the comment stays.
+    void aTurnedPhotoIsDeliveredUpright() {
+        QImage stored(600, 400, QImage::Format_RGB32);
+        stored.fill(Qt::white);
+        QPainter(&stored).fillRect(0, 0, 150, 100, Qt::red); // the stored top-left corner
+        const QString path = dir.filePath(QStringLiteral("turned.jpg"));
+        writeFile(path, withOrientation(withComment(encoded(stored, "jpeg"), "Hund - dog"), 6));
+        Camera camera(20);
+        pick(camera, FakeSource::Answer::Pick, path);
+        QCOMPARE(delivered.size(), 1);
+        QVERIFY(native->toasts.isEmpty());
+        QBuffer bytes(&delivered.first());
+        QImageReader plain(&bytes);
+        plain.setAutoTransform(false);
+        const QImage upright = plain.read();
+        QCOMPARE(upright.size(), QSize(400, 600));
+        // Orientation 6: the stored top-left corner is the top-right one as the photo was taken.
+        QVERIFY(near(upright.pixel(390, 10), Qt::red));
+        QVERIFY(near(upright.pixel(10, 10), Qt::white));
+        QVERIFY(near(upright.pixel(390, 590), Qt::white));
+        // Nothing asks a reader to turn it again.
+        QBuffer again(&delivered.first());
+        QImageReader turned(&again);
+        turned.setAutoTransform(true);
+        QCOMPARE(turned.read().size(), QSize(400, 600));
+        QCOMPARE(comments(delivered.first()), QList<QByteArray>{"Hund - dog"});
+    }
+
+    // A 48-megapixel phone photo is above Qt's usual limit of 128 MiB for a decoded picture;
+    // the camera reads it all the same, at its own size.
+    void a48MegapixelPhotoIsAccepted() {
+        const QString path = dir.filePath(QStringLiteral("48mpx.jpg"));
+        {
+            QImage page(8000, 6000, QImage::Format_RGB888);
+            page.fill(QColor(250, 250, 245));
+            QPainter p(&page);
+            QFont font;
+            font.setPixelSize(400);
+            p.setFont(font);
+            p.setPen(Qt::darkBlue);
+            p.drawText(page.rect(), Qt::AlignCenter, QStringLiteral("Hund - dog"));
+            p.end();
+            writeFile(path, withComment(encoded(page, "jpeg", 60), "Hund - dog"));
+        }
+        const int limit = QImageReader::allocationLimit();
+        QVERIFY(qint64(limit) * 1024 * 1024 < 8000LL * 6000 * 4); // Qt alone would refuse it
+        Camera camera(20);
+        pick(camera, FakeSource::Answer::Pick, path);
+        QTRY_COMPARE(delivered.size(), 1);
+        QVERIFY2(native->toasts.isEmpty(), qPrintable(native->toasts.join(',')));
+        QBuffer bytes(&delivered.first());
+        QImageReader back(&bytes);
+        QCOMPARE(back.size(), QSize(8000, 6000));
+        QCOMPARE(comments(delivered.first()), QList<QByteArray>{"Hund - dog"});
+        // The reader's limit is back as it was.
+        QCOMPARE(QImageReader::allocationLimit(), limit);
+    }
+
+    // Beyond 64 megapixels the photo is read at half its size (a quarter, ... until it fits).
+    void aLargerPhotoIsReadScaledDown() {
+        const QString path = dir.filePath(QStringLiteral("72mpx.jpg"));
+        {
+            QImage page(9000, 8000, QImage::Format_Grayscale8);
+            page.fill(240);
+            QPainter(&page).fillRect(0, 0, 4500, 4000, Qt::black);
+            writeFile(path, encoded(page, "jpeg", 50));
+        }
+        Camera camera(20);
+        pick(camera, FakeSource::Answer::Pick, path);
+        QTRY_COMPARE(delivered.size(), 1);
+        QBuffer bytes(&delivered.first());
+        QImageReader back(&bytes);
+        QCOMPARE(back.size(), QSize(4500, 4000));
+    }
+
+    // A file above the bound is not read into memory whole: a toast says how large a file may be.
+    void aFileAboveTheBoundIsRefusedWithAMessage() {
+        const QString path = dir.filePath(QStringLiteral("huge.jpg"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(encoded(testPicture({320, 200}), "jpeg"));
+            QVERIFY(f.resize(Camera::MAX_FILE_BYTES + 1));
+        }
+        Camera camera(20);
+        pick(camera, FakeSource::Answer::Pick, path);
+        QVERIFY(delivered.isEmpty());
+        QCOMPARE(native->toasts.size(), 1);
+        QVERIFY2(native->toasts.first().contains(QStringLiteral("64")), qPrintable(native->toasts.first()));
+        QCOMPARE(native->toasts.first(), Locale::getString("camera_too_large").replace("{0}", "64"));
+        QFile::remove(path);
+    }
+
+    // Hundreds of photos: a paint never decodes a file; the previews come from workers and the
+    // rows show them as they arrive, also after a scroll to the end.
+    void manyPhotosArePreviewedOffThePaintPath() {
+        Camera::setSourceFactory({});
+        QTemporaryDir folder;
+        const QByteArray photo = encoded(testPicture({800, 600}), "jpeg", 80);
+        for (int i = 0; i < 300; ++i)
+            writeFile(folder.filePath(QStringLiteral("photo_%1.jpg").arg(i, 3, 10, QChar('0'))), photo);
+        PhotoLibraryPicker::setPicturesFolder(folder.path());
+        QWidget window;
+        window.resize(480, 800);
+        window.show();
+        Camera camera(20);
+        camera.setWindow(&window);
+        camera.cameraRoll();
+        auto* popup = window.findChild<MediaPopup*>();
+        QVERIFY(popup);
+        auto* list = popup->findChild<platform::ui::List*>();
+        QVERIFY(list);
+        QCOMPARE(list->model()->rowCount(), 300);
+        // Painted at once, before any worker could answer: grey boxes.
+        QVERIFY(!previewShown(list, 0));
+        QTRY_VERIFY(previewShown(list, 0));
+        QTRY_VERIFY(previewShown(list, 3));
+        list->scrollToBottom();
+        QVERIFY(!previewShown(list, 299));
+        QTRY_VERIFY(previewShown(list, 299));
+        window.grab().save(galleryDir() + "/photo_library_many.png");
+        auto buttons = popup->findChildren<platform::ui::Button*>();
+        QTest::mouseClick(buttons.first(), Qt::LeftButton);
+        QTRY_VERIFY(!window.findChild<MediaPopup*>());
     }
 
     void everyUseHasAFreshPlatformObject() {
@@ -301,7 +417,7 @@ private slots:
         auto* list = popup->findChild<platform::ui::List*>();
         QVERIFY(list);
         QCOMPARE(list->model()->rowCount(), 2);
-        QTest::qWait(50);
+        QTRY_VERIFY(previewShown(list, 0) && previewShown(list, 1));
         window.grab().save(QStringLiteral("%1/photo_library_%2.png").arg(galleryDir()).arg(density));
 
         const QRect first = list->visualRect(list->model()->index(0, 0));

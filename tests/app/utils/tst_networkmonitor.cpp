@@ -2,6 +2,7 @@
 #include "app/events/NetworkEvent.h"
 #include "app/utils/NetworkAccess.h"
 #include "app/utils/NetworkMonitor.h"
+#include "client/api/NetworkAccess.h"
 #include "platform/logging/Log.h"
 #include "support/ScriptedHttpServer.h"
 
@@ -248,6 +249,39 @@ private slots:
         QTRY_COMPARE(log->reports(), 4);
         QCOMPARE(server->requests().size(), 4);
         QVERIFY(events.isEmpty());
+    }
+
+    // Why a probe's certificate was refused: its dates (the device's clock, likely) or anything
+    // else; a probe that gets through clears it.
+    void certificateProblem_data() {
+        QTest::addColumn<int>("certificate");
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<int>("problem");
+        // First: the test CA is trusted from the next row on, for the rest of the run.
+        QTest::newRow("unknown issuer") << int(ScriptedHttpServer::Certificate::Valid) << false
+                                        << int(NetworkMonitor::CertificateProblem::Other);
+        QTest::newRow("valid") << int(ScriptedHttpServer::Certificate::Valid) << true
+                               << int(NetworkMonitor::CertificateProblem::None);
+        QTest::newRow("expired") << int(ScriptedHttpServer::Certificate::Expired) << true
+                                 << int(NetworkMonitor::CertificateProblem::Dates);
+        QTest::newRow("another name") << int(ScriptedHttpServer::Certificate::OtherName) << true
+                                      << int(NetworkMonitor::CertificateProblem::Other);
+    }
+    void certificateProblem() {
+        QFETCH(int, certificate);
+        QFETCH(bool, trusted);
+        QFETCH(int, problem);
+        const auto which = ScriptedHttpServer::Certificate(certificate);
+        if (trusted)
+            QCOMPARE(client::addCaCertificatesFromFile(ScriptedHttpServer::caFile(which)), 1);
+        ScriptedHttpServer https(ScriptedHttpServer::Scheme::Https, which);
+        QVERIFY(https.listen());
+        https.setHandler([](const RecordedRequest&) { return ok(); });
+        NetworkMonitor probe(QUrl(https.baseUrl() + "/api/ping"), "g0a1b2c3");
+        probe.start();
+        QTRY_COMPARE(log->reports(), 1);
+        QCOMPARE(int(probe.certificateProblem()), problem);
+        QCOMPARE(probe.available(), problem == int(NetworkMonitor::CertificateProblem::None));
     }
 };
 

@@ -159,11 +159,20 @@ private slots:
         if (faultCallback)
             command->addFaultCallback([&](GenericFaultEvent& e) { ranFault = true; seenByFaultCallback = e.clone(); });
         PassedOn passed(*command);
+        // Whatever the callbacks did, the command tells once that its reply was handled, and
+        // whether its own fault callbacks kept the fault.
+        QList<bool> answered;
+        auto notice = command->addTypedListener<MiraboCommandEvent>(MiraboCommandEvent::MIRABO_COMMAND, [&](MiraboCommandEvent&) {
+            QVERIFY2(answered.isEmpty(), "passed on before the answered notice");
+        });
+        auto told = command->addTypedListener<CommandAnsweredEvent>(
+            CommandAnsweredEvent::ANSWERED, [&](CommandAnsweredEvent& e) { answered << e.keptByCallbacks(); });
         command->call(api, CallMode::REQUIRED);
         if (replyIsFault)
             api.sent.at(0)->fault(transportFault());
         else
             api.sent.at(0)->result(okReply());
+        QCOMPARE(answered, QList<bool>{!passedOn});
         QCOMPARE(ranResult, resultRan);
         QCOMPARE(ranFault, faultRan);
         QCOMPARE(passed.causes.size(), passedOn ? size_t(1) : size_t(0));

@@ -22,6 +22,14 @@ private slots:
         QTest::newRow("custom") << "720x1280@320" << true << QSize(720, 1280) << 320.0 << "AND";
         QTest::newRow("custom with platform") << "640x1136@326:ios" << true << QSize(640, 1136) << 326.0 << "IOS";
         QTest::newRow("fractional dpi") << " 800x480@213.5 " << true << QSize(800, 480) << 213.5 << "AND";
+        QTest::newRow("tablet held in landscape") << "tablet10:landscape" << true << QSize(1280, 800) << 160.0 << "AND";
+        QTest::newRow("phone held in portrait") << "phone:Portrait" << true << QSize(480, 800) << 240.0 << "AND";
+        QTest::newRow("custom in landscape") << "720x1280@320:IOS:landscape" << true << QSize(1280, 720) << 320.0
+                                             << "IOS";
+        QTest::newRow("wide custom held in portrait") << "800x480@213.5:portrait" << true << QSize(480, 800) << 213.5
+                                                      << "AND";
+        QTest::newRow("held some other way") << "tablet10:upside-down" << false << QSize() << 0.0 << "";
+        QTest::newRow("held twice") << "tablet10:landscape:landscape" << false << QSize() << 0.0 << "";
         QTest::newRow("unknown name") << "watch" << false << QSize() << 0.0 << "";
         QTest::newRow("no dpi") << "720x1280" << false << QSize() << 0.0 << "";
         QTest::newRow("tiny screen") << "10x10@160" << false << QSize() << 0.0 << "";

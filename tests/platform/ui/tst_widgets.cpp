@@ -13,6 +13,18 @@
 
 using namespace platform::ui;
 
+namespace {
+
+// A skin for buttons that records what it sees of its host when it leaves it.
+struct LeavingSkin : SkinFor<Button> {
+    QStringList* seen;
+    explicit LeavingSkin(QStringList* out) : seen(out) {}
+    ~LeavingSkin() override { *seen << (host() ? "destroyed with a host" : "destroyed alone"); }
+    void detached() override { *seen << "detached from " + host()->text(); }
+};
+
+} // namespace
+
 class TestWidgets : public QObject {
     Q_OBJECT
 
@@ -42,6 +54,19 @@ private slots:
         QCOMPARE(b.state(), QStringLiteral("disabled"));
         QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(clicks.count(), 1);
+    }
+
+    // A skin leaves a host that stays through detached(), while the host is whole; a host being
+    // destroyed lets its skin go without asking it to detach from half a button.
+    void skinsLeaveOnlyWholeHosts() {
+        QStringList seen;
+        auto* b = new Button(QStringLiteral("Go"));
+        QVERIFY(b->setSkin(std::make_unique<LeavingSkin>(&seen)));
+        QVERIFY(b->setSkin(std::make_unique<LeavingSkin>(&seen)));
+        QCOMPARE(seen, (QStringList{"detached from Go", "destroyed alone"}));
+        seen.clear();
+        delete b;
+        QCOMPARE(seen, (QStringList{"destroyed alone"}));
     }
 
     void checkBoxStateNames() {

@@ -14,8 +14,18 @@ namespace servicetest {
 
 using Clock = std::chrono::steady_clock;
 
-RawConnection::RawConnection(const ServiceProcess &service, bool tls) : tls_(tls) {
+RawConnection::RawConnection(const ServiceProcess &service, bool tls, const char *from) : tls_(tls) {
   fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd_ >= 0 && from) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, from, &local.sin_addr) != 1 ||
+        ::bind(fd_, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(service.port()));

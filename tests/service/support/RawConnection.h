@@ -14,7 +14,8 @@ class ServiceProcess;
 class RawConnection {
 public:
   // Connects over TCP; with `tls`, also completes the TLS handshake (verifying the service).
-  RawConnection(const ServiceProcess &service, bool tls = true);
+  // `from` is the local address to connect from (any of 127.0.0.0/8), the default one when null.
+  RawConnection(const ServiceProcess &service, bool tls = true, const char *from = nullptr);
   ~RawConnection();
   RawConnection(const RawConnection &) = delete;
   RawConnection &operator=(const RawConnection &) = delete;

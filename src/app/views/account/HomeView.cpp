@@ -7,6 +7,7 @@
 #include "app/utils/NativeUtilService.h"
 #include "app/utils/SizeUtil.h"
 #include "app/views/QuarnViews.h"
+#include "app/views/shell/SettingsView.h"
 #include "app/views/account/AccountViewParts.h"
 #include "app/views/account/AccountForm.h"
 #include "platform/ui/Button.h"
@@ -141,6 +142,8 @@ void HomeView::paintEvent(QPaintEvent*) {
 void HomeView::anonymousHandler() {
     // The anonymous user's postponed requests are saved and the file holds no user.
     context().persistUserData();
+    // The guest's own rows, built afresh: the previous user's values never reach the guest's file.
+    SettingsView::SETTINGS_ARRAY() = SettingsView::createSettings();
     navigate(QuarnViews::LEARN);
 }
 

@@ -6,8 +6,8 @@
 #include "app/offline/OfflineHelper.h"
 #include "app/utils/Locale.h"
 #include "app/utils/NativeUtilService.h"
+#include "app/utils/NetworkMonitor.h"
 #include "app/views/account/AccountViewParts.h"
-#include "app/views/account/SignedInRoad.h"
 #include "client/api/call/AccountCalls.h"
 #include "client/model/Fault.h"
 #include "platform/logging/Log.h"
@@ -37,6 +37,8 @@ LogInUserView::LogInUserView(QWidget* parent)
     setDestructionPolicy(DestructionPolicy::Never);
     setTitle(Locale::getString(QStringLiteral("log")));
     setNavigationContent(AccountViewParts::backButton(*this));
+    // Its action area is empty: the application's buttons are for a signed-in learner's screens.
+    setActionContent(new ActionContent);
 
     auto* form = new MainGroup();
     m_username = FormField::make(*form, QStringLiteral("name_or_email"), form);
@@ -65,11 +67,27 @@ LogInUserView::LogInUserView(QWidget* parent)
 
 LogInUserView::~LogInUserView() = default;
 
+QVariant LogInUserView::dataFor(const QString& name, const QString& field, const QString& message) {
+    return QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("field"), field}, {QStringLiteral("message"), message}};
+}
+
 void LogInUserView::activated() {
     MiraboViewBase::activated();
-    const QString name = data().toString();
+    const bool refused = data().typeId() == QMetaType::QVariantMap;
+    const QVariantMap map = data().toMap();
+    const QString name = refused ? map.value(QStringLiteral("name")).toString() : data().toString();
     if (!name.isEmpty())
         m_username.input->setText(name);
+    // Why the sign-in of a start-up was refused, said once.
+    if (refused && !m_refusalShown) {
+        m_refusalShown = true;
+        const QString field = map.value(QStringLiteral("field")).toString();
+        const QString message = map.value(QStringLiteral("message")).toString();
+        if (const FormField* input = fieldFor(field))
+            input->setError(message);
+        else
+            m_general->setMessage(message);
+    }
 }
 
 void LogInUserView::resizeEvent(QResizeEvent* event) {
@@ -112,24 +130,29 @@ void LogInUserView::loginUser() {
         return;
     const QString name = m_username.input->text().trimmed();
     m_username.input->setText(name);
-    const QString password = m_password.input->text();
-    context().logIn(client::Credentials(name, password));
     setSigningIn(true);
-
-    auto command = std::make_shared<client::LogIn>(name, password);
-    command->addCallback([this](platform::Event&) { loginHandler(); });
-    command->addFaultCallback([this](client::QuarnFaultEvent& event) { handleFault(event); });
-    commands().bind(command);
-    if (!OfflineHelper::fromCacheIfOffline(context(), command, QStringLiteral("offline.no_login_data"))) {
-        context().logOut();
-        setSigningIn(false);
-    }
+    // The one road after a sign-in; a refusal comes back here.
+    m_road = std::make_unique<SignedInRoad>(
+        this, SignedInRoad::Hooks{[this](const SignedInRoad::Refusal& refusal) { showRefusal(refusal); }, {}});
+    m_road->signIn(client::Credentials(name, m_password.input->text()));
 }
 
-void LogInUserView::loginHandler() {
-    context().storeCurrentSettings();
-    m_road = std::make_unique<SignedInRoad>();
-    m_road->start(*this);
+void LogInUserView::showRefusal(const SignedInRoad::Refusal& refusal) {
+    setSigningIn(false);
+    if (!refusal.obsolete)
+        m_log->debug(QStringLiteral("Sign-in fault: %1").arg(refusal.transport ? QStringLiteral("transport") : refusal.error));
+    // Not reached, or said by the application: what was typed stays for the next try.
+    if (refusal.transport || refusal.obsolete) {
+        m_general->setMessage(refusal.message);
+        return;
+    }
+    m_password.input->setText({});
+    clearMessages();
+    if (const FormField* field = fieldFor(refusal.field)) {
+        field->setError(refusal.message);
+        return;
+    }
+    m_log->warn(QStringLiteral("There is no mapping for %1").arg(refusal.error));
 }
 
 const FormField* LogInUserView::fieldFor(const QString& name) const {
@@ -142,27 +165,13 @@ const FormField* LogInUserView::fieldFor(const QString& name) const {
 
 void LogInUserView::handleFault(client::QuarnFaultEvent& event) {
     context().logOut();
-    setSigningIn(false);
-    const auto* json = dynamic_cast<client::JsonFaultEvent*>(&event);
-    if (json && json->fault().error == client::Fault::OBSOLETE) {
+    const SignedInRoad::Refusal refusal = SignedInRoad::refusalOf(event, m_username.input->text());
+    if (refusal.obsolete)
         AccountFaults::passOn(context(), event);
-        return;
-    }
-    m_log->debug(QStringLiteral("Sign-in fault: %1").arg(json ? json->fault().error : event.type()));
-    if (!json) {
-        // No answer of the service: what was typed stays for the next try.
-        m_general->setMessage(Locale::getString(QStringLiteral("connection_error")));
-        AccountFaults::passOn(context(), event);
-        return;
-    }
-    m_password.input->setText({});
-    clearMessages();
-    const QString message = AccountFaults::messageOf(*json);
-    if (const FormField* field = fieldFor(MAPPING().value(json->fault().error))) {
-        field->setError(message);
-        return;
-    }
-    m_log->warn(QStringLiteral("There is no mapping for %1").arg(json->fault().error));
+    // Said once, at the form; the service counts as unreachable until the monitor's next probe.
+    if (refusal.transport)
+        context().networkMonitor().setAvailable(false);
+    showRefusal(refusal);
 }
 
 void LogInUserView::recoverPasswordHandler() {

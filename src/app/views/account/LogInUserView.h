@@ -3,6 +3,7 @@
 #include "app/views/MiraboViewBase.h"
 #include "app/comps/validator/Validators.h"
 #include "app/views/account/AccountForm.h"
+#include "app/SignedInRoad.h"
 
 #include <QHash>
 #include <memory>
@@ -13,8 +14,6 @@ class Scroller;
 } // namespace platform::ui
 
 namespace app {
-
-class SignedInRoad;
 
 // The sign-in screen: a user name (or e-mail address) and a password, proven by the service, or
 // offline by an earlier sign-in on this device; on success the Learn screen opens with the stack
@@ -31,6 +30,10 @@ public:
 
     Q_INVOKABLE explicit LogInUserView(QWidget* parent = nullptr);
     ~LogInUserView() override;
+
+    // Navigation data for a sign-in refused elsewhere (a start-up): the name to fill in, and the
+    // message to show at that input (a MAPPING value; "" for the general label).
+    static QVariant dataFor(const QString& name, const QString& field, const QString& message);
 
     QuarnTextInput* usernameInput() const { return m_username.input; }
     QuarnTextInput* passwordInput() const { return m_password.input; }
@@ -49,8 +52,8 @@ protected:
 
 private:
     void loginUser();
-    void loginHandler();
     void handleFault(client::QuarnFaultEvent& event);
+    void showRefusal(const SignedInRoad::Refusal& refusal);
     void recoverPasswordHandler();
     void onUserInputEnter();
     bool validate();
@@ -66,6 +69,7 @@ private:
     platform::ui::Scroller* m_scroller = nullptr;
     std::unique_ptr<SignedInRoad> m_road;
     bool m_signingIn = false;
+    bool m_refusalShown = false;
     platform::LoggerPtr m_log;
 };
 

@@ -1,5 +1,6 @@
 #include "app/views/account/RegisterUserView.h"
 
+#include "app/comps/Content.h"
 #include "app/comps/MainGroup.h"
 #include "app/globals/BrandProperties.h"
 #include "app/globals/QuarnContext.h"
@@ -8,7 +9,8 @@
 #include "app/utils/SizeUtil.h"
 #include "app/views/QuarnViews.h"
 #include "app/views/account/AccountViewParts.h"
-#include "app/views/account/SignedInRoad.h"
+#include "app/SignedInRoad.h"
+#include "app/utils/NetworkMonitor.h"
 #include "client/api/call/AccountCalls.h"
 #include "client/model/Fault.h"
 #include "platform/logging/Log.h"
@@ -54,6 +56,8 @@ RegisterUserView::RegisterUserView(QWidget* parent)
     setDestructionPolicy(DestructionPolicy::Never);
     setTitle(Locale::getString(QStringLiteral("register")));
     setNavigationContent(AccountViewParts::backButton(*this));
+    // Its action area is empty.
+    setActionContent(new ActionContent);
 
     auto* form = new MainGroup();
     const int gap = int(std::lround(20 * SizeUtil::scaleFactor()));
@@ -194,8 +198,8 @@ void RegisterUserView::handleAddUser() {
 void RegisterUserView::handleAddUserResult() {
     context().logIn(client::Credentials(m_username.input->text(), m_password.input->text()));
     context().storeCurrentSettings();
-    m_road = std::make_unique<SignedInRoad>();
-    m_road->start(*this);
+    m_road = std::make_unique<SignedInRoad>(this);
+    m_road->bootstrap();
 }
 
 const FormField* RegisterUserView::fieldFor(const QString& name) const {
@@ -233,8 +237,12 @@ void RegisterUserView::handleFault(client::QuarnFaultEvent& event) {
     const auto* json = dynamic_cast<client::JsonFaultEvent*>(&event);
     if (json && showValidationFault(*json))
         return;
-    if (!json)
-        m_general->setMessage(Locale::getString(QStringLiteral("connection_error")));
+    if (SignedInRoad::isTransport(event)) {
+        // Said once, at the form; the service counts as unreachable until the monitor's next probe.
+        m_general->setMessage(SignedInRoad::transportText(event));
+        context().networkMonitor().setAvailable(false);
+        return;
+    }
     AccountFaults::passOn(context(), event);
 }
 

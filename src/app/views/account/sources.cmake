@@ -12,6 +12,4 @@ list(APPEND APP_FOLDER_SOURCES
   views/account/RegisterAccountViews.h
   views/account/RegisterUserView.cpp
   views/account/RegisterUserView.h
-  views/account/SignedInRoad.cpp
-  views/account/SignedInRoad.h
   views/account/account.qrc)

@@ -24,6 +24,7 @@
 #include "client/event/FaultEvents.h"
 #include "client/event/NoPayloadEvents.h"
 #include "client/event/ResultEvents.h"
+#include "platform/ui/DeviceOrientation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Picture.h"
@@ -197,6 +198,16 @@ AddSetView::~AddSetView() {
 }
 
 bool AddSetView::isPrivateSelected() const { return m_publicBox->selectedValue() == QLatin1String("private"); }
+
+void AddSetView::activated() {
+    platform::ui::DeviceOrientation::instance().setPortraitLocked(true);
+    MiraboViewBase::activated();
+}
+
+void AddSetView::deactivated() {
+    platform::ui::DeviceOrientation::instance().setPortraitLocked(false);
+    MiraboViewBase::deactivated();
+}
 
 void AddSetView::showEvent(QShowEvent* event) {
     MiraboViewBase::showEvent(event);

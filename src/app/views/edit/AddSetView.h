@@ -73,6 +73,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The form keeps the window portrait while it is active.
+    void activated() override;
+    void deactivated() override;
     void returned(const QVariant& object) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

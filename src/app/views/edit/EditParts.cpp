@@ -2,6 +2,7 @@
 
 #include "app/MiraboApp.h"
 #include "app/globals/QuarnContext.h"
+#include "app/native/NativeEvent.h"
 #include "app/utils/Locale.h"
 #include "app/utils/NativeUtilService.h"
 #include "client/event/FaultEvents.h"
@@ -9,13 +10,6 @@
 #include <QEvent>
 #include <QMouseEvent>
 
-// The answers of the native pop-ups arrive as the native services' NativeEvent.
-#if __has_include("app/native/NativeEvent.h")
-#include "app/native/NativeEvent.h"
-#define EDIT_NATIVE_ANSWERS 1
-#else
-#define EDIT_NATIVE_ANSWERS 0
-#endif
 
 namespace app::edit {
 
@@ -74,12 +68,9 @@ void NativeDialog::listen(Answer answer) {
         return;
     m_handle = native->addEventListener(QStringLiteral("nativeDialog"), [this, answer = std::move(answer)](platform::Event& e) {
         int index = -1;
-#if EDIT_NATIVE_ANSWERS
+        // The answer arrives as the native services' NativeEvent.
         if (auto* event = dynamic_cast<NativeEvent*>(&e); event && event->data().isValid())
             index = event->data().toInt();
-#else
-        Q_UNUSED(e);
-#endif
         m_handle.remove();
         answer(index);
     });

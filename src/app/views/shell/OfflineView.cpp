@@ -48,9 +48,9 @@ OfflineView::OfflineView(QWidget* parent) : MiraboViewBase(parent) {
     const int pad = shell::scaled(30);
     layout->setContentsMargins(pad, pad, pad, pad);
     layout->setSpacing(shell::scaled(24));
-    auto* info = shell::textLabel(Locale::getString(QStringLiteral("offline.unreachable")), QStringLiteral("shellText"), this);
-    info->setObjectName(QStringLiteral("info"));
-    layout->addWidget(info);
+    m_info = shell::textLabel(Locale::getString(QStringLiteral("offline.unreachable")), QStringLiteral("shellText"), this);
+    m_info->setObjectName(QStringLiteral("info"));
+    layout->addWidget(m_info);
     m_retry = shell::actionButton(Locale::getString(QStringLiteral("offline.retry")), this);
     m_retry->setObjectName(QStringLiteral("retryButton"));
     layout->addWidget(m_retry);
@@ -69,6 +69,14 @@ OfflineView::OfflineView(QWidget* parent) : MiraboViewBase(parent) {
     connect(m_retry, &platform::ui::Button::clicked, this, &OfflineView::retry);
     connect(m_back, &platform::ui::Button::clicked, this,
             [this] { navigate(QString(), {}, NavigatorAction::POP); });
+}
+
+void OfflineView::activated() {
+    MiraboViewBase::activated();
+    // Why the account data could not be loaded, when it is more than being offline.
+    const QString reason = data().toString();
+    if (!reason.isEmpty())
+        m_info->setText(reason);
 }
 
 void OfflineView::retry() {
@@ -100,7 +108,17 @@ void OfflineView::answered(bool connected) {
     }
     const auto& credentials = context().credentials();
     const bool signedIn = credentials && !credentials->username.isEmpty() && !credentials->password.isEmpty();
-    navigate(signedIn ? QuarnViews::LEARN : QuarnViews::HOME, {}, NavigatorAction::POP_ALL);
+    if (!signedIn) {
+        navigate(QuarnViews::HOME, {}, NavigatorAction::POP_ALL);
+        return;
+    }
+    // The road after a sign-in, bootstrap included; a service still out of reach keeps this screen.
+    m_road = std::make_unique<SignedInRoad>(this, SignedInRoad::Hooks{{}, [this](const QString& reason) {
+                                                if (!reason.isEmpty())
+                                                    m_info->setText(reason);
+                                                m_message->show();
+                                            }});
+    m_road->bootstrap();
 }
 
 bool OfflineView::backKeyPressed() {

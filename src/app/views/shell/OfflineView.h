@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/MiraboViewBase.h"
+#include "app/SignedInRoad.h"
 
 #include <QTimer>
 
@@ -15,8 +16,9 @@ class Button;
 namespace app {
 
 // The screen for a client that could not load its account data after signing in: it says that
-// the service cannot be reached and offers a retry, which leads on once the service answers. It
-// is the only screen; BACK never pops it, two presses within a second end the application.
+// the service cannot be reached (or why, when its navigation data is a text) and offers a retry,
+// which takes the road after a sign-in once the service answers. It is the only screen; BACK
+// never pops it, two presses within a second end the application.
 class OfflineView : public MiraboViewBase {
     Q_OBJECT
 public:
@@ -38,8 +40,10 @@ public:
     platform::ui::Button* retryButton() const { return m_retry; }
     platform::ui::Button* backButton() const { return m_back; }
     QLabel* messageLabel() const { return m_message; }
+    QLabel* infoLabel() const { return m_info; }
 
 protected:
+    void activated() override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -50,6 +54,8 @@ private:
     platform::ui::Button* m_back;
     platform::ui::Button* m_retry;
     QLabel* m_message;
+    QLabel* m_info;
+    std::unique_ptr<SignedInRoad> m_road;
     QTimer m_exitWindow;
     QTimer m_waiting;
     platform::ListenerHandle m_connected;

@@ -1,5 +1,6 @@
 #include "app/views/shell/ReportErrorView.h"
 
+#include "app/comps/Content.h"
 #include "app/comps/FormInputs.h"
 #include "app/globals/QuarnContext.h"
 #include "app/utils/BufferLoggingTarget.h"
@@ -20,6 +21,7 @@ namespace app {
 ReportErrorView::ReportErrorView(QWidget* parent) : MiraboViewBase(parent) {
     setTitle(Locale::getString(QStringLiteral("report")));
     setActionBarVisible(true);
+    setActionContent(new ActionContent);
     auto* layout = new QVBoxLayout(this);
     const int pad = shell::scaled(24);
     layout->setContentsMargins(pad, pad, pad, pad);

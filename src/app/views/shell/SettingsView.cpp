@@ -1,5 +1,6 @@
 #include "app/views/shell/SettingsView.h"
 
+#include "app/comps/Content.h"
 #include "app/comps/EmptyAwareList.h"
 #include "app/comps/renderer/SettingItemRenderer.h"
 #include "app/globals/BrandProperties.h"
@@ -92,6 +93,8 @@ QVariantList SettingsView::shownRows(const SettingsRows& rows) {
 SettingsView::SettingsView(QWidget* parent) : MiraboViewBase(parent) {
     setObjectName(QStringLiteral("settings"));
     setTitle(Locale::getString(QStringLiteral("settings")));
+    // No new lesson or menu button here: the menu led to this screen.
+    setActionContent(new ActionContent);
     const QColor background = Device::isIOS() ? Qt::white : Qt::black;
     QPalette pal = palette();
     pal.setColor(QPalette::Window, background);

@@ -1,5 +1,6 @@
 #include "app/views/shell/WhatsNewView.h"
 
+#include "app/comps/Content.h"
 #include "app/globals/BrandProperties.h"
 #include "app/globals/QuarnSettings.h"
 #include "app/model/Setting.h"
@@ -57,6 +58,7 @@ std::shared_ptr<NavigationEvent> WhatsNewHelper::getWhatsNewNavigationIfNeeded(c
 WhatsNewView::WhatsNewView(QWidget* parent) : MiraboViewBase(parent) {
     shell::ensureStyles();
     setTitle(Locale::getString(QStringLiteral("whats_new")));
+    setActionContent(new ActionContent);
     auto* layout = new QVBoxLayout(this);
     const int pad = shell::scaled(24);
     layout->setContentsMargins(pad, pad, pad, pad);

@@ -109,6 +109,12 @@ RpcFaultEvent tokenFault(qint32 status, const QString& detail, const QVariant& c
 
 const ServiceDescription& MiraboApiImpl::serviceDescription() { return ServiceDescription::embedded(); }
 
+bool MiraboApiImpl::carriesOwnData(const QString& name) {
+    static const QStringList rows{QStringLiteral("respondToFlashcardsBatch"), QStringLiteral("respondToFlashcard"),
+                                  QStringLiteral("serverConfig"), QStringLiteral("getFlashcardsForToday")};
+    return rows.contains(name);
+}
+
 MiraboApiImpl::MiraboApiImpl() = default;
 MiraboApiImpl::~MiraboApiImpl() = default;
 
@@ -131,7 +137,7 @@ void MiraboApiImpl::callRemoteFunction(const QString& name, TransportResponder r
         dispatchEvent(std::make_shared<RemoteEvent>(RemoteEvent::VIOLATION));
         return;
     }
-    if (!anonymous && ServiceUtil::needsAuthorization(table, name)) {
+    if (!anonymous && (ServiceUtil::needsAuthorization(table, name) || carriesOwnData(name))) {
         validateToken();
         if (m_state != AuthState::AUTHORIZED) {
             m_waitingCallsQueue.push_back({name, params, std::move(responder), urlParams, kind});

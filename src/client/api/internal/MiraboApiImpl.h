@@ -52,6 +52,12 @@ public:
     // Only the characters of a bearer token, at most MAX_TOKEN_LENGTH of them.
     static bool isWellFormedToken(const QString& token);
 
+    // Rows open to guests without a token that carry or read a signed-in learner's own data
+    // (answers, the day's flashcards, the configuration): for a signed-in user they wait for the
+    // token like rows that need one, so that the service knows whose they are. A guest's go out at
+    // once.
+    static bool carriesOwnData(const QString& name);
+
     // The operation table, one per process; the endpoint override is written into it.
     static const ServiceDescription& serviceDescription();
 

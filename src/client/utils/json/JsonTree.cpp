@@ -744,6 +744,21 @@ QByteArray JsonNode::toJson() const {
         out += isArray() ? ']' : '}';
         return out;
     }
+    case Type::Number: {
+        // Shortest digits that read back as the same double. An integral form past 64 bits would
+        // not read again (the reader refuses integers it cannot hold), so those take an exponent.
+        const double value = m_number;
+        if (!std::isfinite(value))
+            return "null";
+        if (value == 0) // "-0" would read back as the integer 0
+            return std::signbit(value) ? QByteArray("-0.0") : QByteArray("0");
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, value);
+        if (std::find_if(buf, res.ptr, [](char c) { return c == '.' || c == 'e'; }) == res.ptr &&
+            std::abs(value) >= 9.0e18)
+            res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+        return QByteArray(buf, res.ptr - buf);
+    }
     default: {
         const QByteArray text =
             QJsonDocument(QJsonArray{toJsonValue()}).toJson(QJsonDocument::Compact);

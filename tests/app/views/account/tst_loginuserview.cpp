@@ -1,7 +1,9 @@
 #include "app/globals/QuarnContext.h"
 #include "app/utils/ContextUtils.h"
 #include "app/utils/Locale.h"
+#include "app/views/QuarnViews.h"
 #include "app/views/account/LogInUserView.h"
+#include "app/views/shell/OfflineView.h"
 #include "client/api/ResponseCache.h"
 #include "client/api/call/AccountCalls.h"
 #include "client/api/call/ReportCalls.h"
@@ -38,6 +40,8 @@ std::shared_ptr<client::LogIn> handedLogIn(ScreenHost& host) {
 class TestLogInUserView : public QObject {
     Q_OBJECT
 private slots:
+    // The road after a sign-in may end on the offline screen.
+    void initTestCase() { QuarnViews::add<OfflineView>(); }
     void signInTrimsTheNameAndOpensTheLearnScreen() {
         ScreenHost host;
         auto* view = host.open<LogInUserView>();
@@ -164,9 +168,13 @@ private slots:
         QCOMPARE(view->passwordInput()->text(), QStringLiteral("secret"));
         QCOMPARE(view->generalLabel()->text(), text("connection_error"));
         QVERIFY(view->generalLabel()->isVisible());
-        // The application's fault display shows it as any failed transport.
-        QCOMPARE(host.faults, QStringList{"biz.ombrel.genericFault"});
+        // Said once, at the form: no toast of the application's display besides; the service
+        // counts as unreachable until the monitor's next probe.
+        QVERIFY(host.faults.isEmpty());
+        QVERIFY(host.shell.native->toasts.isEmpty());
+        QVERIFY(!host.shell.context->hasNetConnection());
         QVERIFY(!host.shell.context->credentials());
+        host.shell.context->networkMonitor().setAvailable(true);
         // The next try clears the message.
         click(view->loginButton());
         QVERIFY(view->generalLabel()->text().isEmpty());
@@ -176,15 +184,17 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("configCached");
         QTest::addColumn<bool>("signedIn");
-        QTest::newRow("same credentials") << "pw" << true << true;
-        // Nothing could load the configuration: the Learn screen opens without it, no waiting.
-        QTest::newRow("same credentials, no stored configuration") << "pw" << false << true;
-        QTest::newRow("another password") << "other" << true << false;
+        QTest::addColumn<QString>("request");
+        QTest::newRow("same credentials") << "pw" << true << true << "BrowseFoldersView popAll";
+        // Nothing could load the configuration: the offline screen, no waiting.
+        QTest::newRow("same credentials, no stored configuration") << "pw" << false << true << "OfflineView popAll";
+        QTest::newRow("another password") << "other" << true << false << "";
     }
     void offlineOnlyAnEarlierSignInSucceeds() {
         QFETCH(QString, password);
         QFETCH(bool, configCached);
         QFETCH(bool, signedIn);
+        QFETCH(QString, request);
         ScreenHost host;
         client::userResponseCache("ala")->put(QVariantMap{}, client::LogIn("ala", "pw"));
         if (configCached)
@@ -195,7 +205,7 @@ private slots:
         click(view->loginButton());
         QVERIFY(host.shell.facade->calls.empty());
         if (signedIn) {
-            QCOMPARE(host.lastRequest(), QStringLiteral("BrowseFoldersView popAll"));
+            QCOMPARE(host.lastRequest(), request);
             QCOMPARE(host.shell.context->name(), QStringLiteral("ala"));
             QVERIFY(host.shell.native->toasts.isEmpty());
         } else {

@@ -156,14 +156,15 @@ private slots:
 
     void otherFaultsAreShownAsTheApplicationShowsThem_data() {
         QTest::addColumn<bool>("dropped");
-        QTest::addColumn<QString>("passedOn");
+        QTest::addColumn<QStringList>("passedOn");
         QTest::addColumn<QString>("general");
-        QTest::newRow("obsolete client") << false << "biz.ombrel.jsonFault" << "";
-        QTest::newRow("dropped connection") << true << "biz.ombrel.genericFault" << text("connection_error");
+        QTest::newRow("obsolete client") << false << QStringList{"biz.ombrel.jsonFault"} << "";
+        // Said once, at the form, not also by the application's display.
+        QTest::newRow("dropped connection") << true << QStringList() << text("connection_error");
     }
     void otherFaultsAreShownAsTheApplicationShowsThem() {
         QFETCH(bool, dropped);
-        QFETCH(QString, passedOn);
+        QFETCH(QStringList, passedOn);
         QFETCH(QString, general);
         ScreenHost host;
         auto* view = host.open<RegisterUserView>();
@@ -175,8 +176,10 @@ private slots:
             service.drop();
         else
             service.fault(R"({"error":"obsolete","error_code":1,"error_text":"Update."})");
-        QTRY_COMPARE(host.faults, QStringList{passedOn});
+        QTRY_VERIFY(view->registerButton()->isEnabled());
+        QCOMPARE(host.faults, passedOn);
         QCOMPARE(view->generalValidationLabel()->text(), general);
+        QCOMPARE(host.shell.context->hasNetConnection(), !dropped);
         QCOMPARE(view->passwordField().input->text(), QStringLiteral("secret"));
         QVERIFY(view->registerButton()->isEnabled());
     }

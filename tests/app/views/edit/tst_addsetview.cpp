@@ -7,6 +7,10 @@
 #include "app/events/SpeechRecognitionEvent.h"
 #include "app/globals/QuarnSettings.h"
 #include "app/media/Camera.h"
+#include "app/media/JpegTestData.h"
+#include "app/media/MediaPopup.h"
+#include "app/media/PhotoLibraryPicker.h"
+#include "platform/ui/List.h"
 #include "app/utils/Device.h"
 #include "app/views/QuarnViews.h"
 #include "platform/ui/DeviceProfile.h"
@@ -20,7 +24,12 @@
 #include "platform/ui/ViewNavigator.h"
 #include "support/ScreenInput.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
 
 using namespace app;
 using edittest::EditHarness;
@@ -322,6 +331,51 @@ private slots:
         QCOMPARE(suppressions, (QList<bool>{true, false}));
         edit::setBusySuppressor({});
         Camera::setSourceFactory({});
+    }
+
+    // A page photographed with the phone turned, picked from the library: the text recognition
+    // gets it upright (width and height swapped), with the comment that holds its words.
+    void aTurnedPhotoReachesTheServiceUpright() {
+        EditHarness h;
+        Camera::setSourceFactory({});
+        QTemporaryDir folder;
+        QImage stored(640, 480, QImage::Format_RGB32);
+        stored.fill(Qt::white);
+        QPainter(&stored).fillRect(0, 0, 160, 120, Qt::red);
+        QByteArray jpeg;
+        QBuffer out(&jpeg);
+        out.open(QIODevice::WriteOnly);
+        QImageWriter(&out, "jpeg").write(stored);
+        QFile file(folder.filePath("page.jpg"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(testsupport::withOrientation(testsupport::withComment(jpeg, "Hund - dog"), 6));
+        file.close();
+        PhotoLibraryPicker::setPicturesFolder(folder.path());
+
+        Form form;
+        h.reply("getLanguages", kLanguages);
+        form.typeName("Z gazety");
+        AddSetView::camera().setWindow(form.view.get());
+        form.click(form.view->imageButton());
+        auto* popup = form.view->findChild<MediaPopup*>();
+        QVERIFY(popup);
+        auto* list = popup->findChild<platform::ui::List*>();
+        QVERIFY(list);
+        const QRect row = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QTRY_VERIFY(h.last("ocr"));
+        QByteArray sent = h.last("ocr")->arguments.value(1).toByteArray();
+        QBuffer in(&sent);
+        QImageReader reader(&in);
+        reader.setAutoTransform(false);
+        const QImage upright = reader.read();
+        QCOMPARE(upright.size(), QSize(480, 640));
+        QVERIFY(testsupport::near(upright.pixel(470, 10), Qt::red));
+        QVERIFY(testsupport::near(upright.pixel(10, 10), Qt::white));
+        QCOMPARE(testsupport::comments(sent), QList<QByteArray>{"Hund - dog"});
+        h.reply("ocr", edittest::json("{'id':4,'status':'error','text':'No text.','delay':0,'percent':0}"));
+        AddSetView::camera().setWindow(nullptr);
+        PhotoLibraryPicker::setPicturesFolder({});
     }
 
     void photoJobEnds_data() {

@@ -54,6 +54,16 @@ QList<client::Flashcard> withRecordings(LearnHarness& h) {
     return cards;
 }
 
+// One touch screen for the whole run, as the test library means it; the application owns it.
+QPointingDevice* touchScreen() {
+    static QPointingDevice* const device = [] {
+        QPointingDevice* made = QTest::createTouchDevice();
+        made->setParent(qApp);
+        return made;
+    }();
+    return device;
+}
+
 // Fingers on the screen, in its coordinates: all down in one event, lifted one by one.
 struct Fingers {
     QPointingDevice* device;
@@ -256,7 +266,7 @@ void TestQuizScreens::twoFingerTapPlays() {
                              : (screen->minTapY() + screen->maxTapY()) / 2;
     const QList<QPoint> fingers{{screen->width() / 3, y}, {screen->width() * 2 / 3, y}};
     const QList<QPoint> away{fingers.at(0) + QPoint(0, 120), fingers.at(1) + QPoint(0, 120)};
-    Fingers touch{QTest::createTouchDevice(), screen};
+    Fingers touch{touchScreen(), screen};
     const QStringList before = h.player->played;
     const bool answered = screen->quizComp()->answered();
 
@@ -284,7 +294,7 @@ void TestQuizScreens::oneFingerTouchesTurnAndPress() {
     LearnHarness h;
     h.start(QuarnViews::QUIZ_TRUE_FALSE, withRecordings(h));
     QuizViewBase* screen = h.quiz();
-    Fingers touch{QTest::createTouchDevice(), screen};
+    Fingers touch{touchScreen(), screen};
     const QStringList before = h.player->played;
     const QPoint face(screen->width() / 2, (screen->minTapY() + screen->maxTapY()) / 2);
     touch.tap({face}); // before the reveal: nothing turns

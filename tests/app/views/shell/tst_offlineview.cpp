@@ -6,6 +6,7 @@
 #include "app/utils/NetworkMonitor.h"
 #include "app/views/shell/OfflineView.h"
 #include "platform/ui/Button.h"
+#include "support/RecordedReplies.h"
 #include "support/ShellFixture.h"
 
 #include <QLabel>
@@ -52,10 +53,21 @@ private slots:
         QVERIFY(view->isWaiting());
         QVERIFY(view->isBusy());
         QVERIFY(shell.context->networkMonitor().isRunning());
+        // The monitor takes the probe's outcome before it tells.
+        shell.context->networkMonitor().setAvailable(answer == "connected");
         shell.context->networkMonitor().dispatchEvent(std::make_shared<NetworkEvent>(answer));
         shell.context->networkMonitor().stop();
         QVERIFY(!view->isWaiting());
         QVERIFY(!view->isBusy());
+        if (signedIn && answer == "connected") {
+            // The road after a sign-in: the configuration first, then the Learn screen.
+            QVERIFY(root.navigations.isEmpty());
+            testsupport::RecordedReplies service(shell);
+            QCOMPARE(service.send(), QStringLiteral("serverConfig"));
+            service.reply(R"({"actionSpeechToText":true})");
+            QTRY_COMPARE(root.last(), request);
+            QCOMPARE(shell.context->config().value("actionSpeechToText"), QVariant(true));
+        }
         QCOMPARE(root.last(), request);
         QCOMPARE(view->messageLabel()->isVisible(), answer == "disconnected");
         // Listening ended with the answer.

@@ -5,6 +5,7 @@
 #include "client/api/internal/http/MessageResponders.h"
 #include "client/api/NetworkAccess.h"
 #include "client/event/RemoteEvent.h"
+#include "client/model/FlashcardAnswer.h"
 #include "platform/store/Compression.h"
 #include "support/LogRecorder.h"
 #include "support/ScriptedHttpServer.h"
@@ -190,30 +191,51 @@ private slots:
         api->getSetDetails(second, 5, {});
         api->getCategories(third);
         api->getFolderDetails(fourth, 7);
-        // Rows without auth go out at once meanwhile.
+        // The learner's own answers, day's flashcards and configuration wait for the token too, so
+        // that the service knows whose they are; the lesson list open to everybody does not.
+        auto today = responder(), batch = responder(), config = responder(), single = responder(),
+             tutorial = responder();
+        api->getFlashcardsForToday(today, 3);
+        api->respondToFlashcardsBatch(batch, {});
+        api->serverConfig(config);
+        api->respondToFlashcard(single, FlashcardAnswer(9, LearnAnswer::CORRECT, LearnMode::IFKNOWN, 10));
+        api->getTutorial(tutorial);
+        QCOMPARE(calledUrls(), QStringList({"/api/auth/tokens", "/api/packages/tutorial"}));
+        QCOMPARE(api->requestCount(), 2u);
+        QTRY_COMPARE(tutorial->answers(), 1);
+        QCOMPARE(first->answers() + today->answers() + batch->answers() + config->answers(), 0);
+
+        QTRY_COMPARE(single->answers(), 1);
+        QTRY_COMPARE(first->answers() + second->answers() + third->answers() + fourth->answers() + today->answers()
+                         + batch->answers() + config->answers(),
+                     7);
+        const QStringList waited{"/api/folders",           "/api/sets/5",   "/api/tag/categories",
+                                 "/api/folders/7",         "/api/folders/3/today", "/api/flashcards/answers",
+                                 "/api/server/config",     "/api/flashcards/9/answers"};
+        QCOMPARE(calledUrls().mid(2), waited);
+        QCOMPARE(requestsTo("/api/auth/tokens").size(), 1);
+        for (const QString& path : waited) {
+            QCOMPARE(requestsTo(path).size(), 1);
+            QCOMPARE(requestsTo(path).at(0).header("Authorization"), (kToken + "+device_id").toUtf8());
+        }
+        // The requests keep their form: only the moment and the token changed.
+        QCOMPARE(requestsTo("/api/flashcards/answers").at(0).form().queryItemValue("answers", QUrl::FullyDecoded), QString("[]"));
+        QVERIFY(!requestsTo("/api/flashcards/answers").at(0).form().queryItemValue("timestamp").isEmpty());
+        QCOMPARE(api->authState(), AuthState::AUTHORIZED);
+        QTRY_COMPARE(api->requestCount(), 0u);
+    }
+
+    // A guest's answers, day's flashcards and configuration need no token and wait for none.
+    void guestOwnDataRowsGoOutAtOnce() {
+        auto api = makeApi(Credentials());
         auto today = responder(), batch = responder(), config = responder();
         api->getFlashcardsForToday(today, 3);
         api->respondToFlashcardsBatch(batch, {});
         api->serverConfig(config);
-        QCOMPARE(calledUrls(), QStringList({"/api/auth/tokens", "/api/folders/3/today", "/api/flashcards/answers",
-                                            "/api/server/config"}));
-        QCOMPARE(api->requestCount(), 4u);
-        QTRY_COMPARE(today->answers(), 1);
-        QCOMPARE(first->answers(), 0);
-
-        QTRY_COMPARE(fourth->answers(), 1);
-        QTRY_COMPARE(first->answers() + second->answers() + third->answers(), 3);
-        QCOMPARE(calledUrls().mid(4),
-                 QStringList({"/api/folders", "/api/sets/5", "/api/tag/categories", "/api/folders/7"}));
-        QCOMPARE(requestsTo("/api/auth/tokens").size(), 1);
-        for (const char* path : {"/api/folders", "/api/sets/5", "/api/tag/categories", "/api/folders/7"}) {
-            QCOMPARE(requestsTo(path).size(), 1);
-            QCOMPARE(requestsTo(path).at(0).header("Authorization"), (kToken + "+device_id").toUtf8());
-        }
-        // Sent before the token came: whatever was held then, none.
-        QCOMPARE(requestsTo("/api/folders/3/today").at(0).header("Authorization"), QByteArray("+device_id"));
-        QCOMPARE(api->authState(), AuthState::AUTHORIZED);
-        QTRY_COMPARE(api->requestCount(), 0u);
+        QCOMPARE(calledUrls(), QStringList({"/api/folders/3/today", "/api/flashcards/answers", "/api/server/config"}));
+        QTRY_COMPARE(today->answers() + batch->answers() + config->answers(), 3);
+        QVERIFY(requestsTo("/api/auth/tokens").isEmpty());
+        QCOMPARE(requestsTo("/api/server/config").at(0).header("Authorization"), QByteArray("+device_id"));
     }
 
     // A lifetime no integer can hold, or none a service would give, is no lifetime: a fault that
@@ -387,13 +409,15 @@ private slots:
         // A dropped connection is tried again by the network stack: every attempt is dropped.
         for (int i = 0; i < (reply.drop ? 4 : 1); ++i)
             tokenReplies.push_back(reply);
-        auto first = responder(), second = responder(), free = responder();
+        auto first = responder(), second = responder(), batch = responder(), free = responder();
         api->getFolders(first, 0, 0, "s");
         api->getSetDetails(second, 9, "s");
-        api->serverConfig(free);
-        QTRY_COMPARE(first->answers() + second->answers(), 2);
+        // The learner's answers never go out without the learner's token.
+        api->respondToFlashcardsBatch(batch, {});
+        api->getTutorial(free);
+        QTRY_COMPARE(first->answers() + second->answers() + batch->answers(), 3);
         // Every waiting call gets the fault once, the one that started the request first.
-        for (const auto& r : {first, second}) {
+        for (const auto& r : {first, second, batch}) {
             QCOMPARE(r->faults.size(), 1);
             QCOMPARE(r->faults[0].fault.faultCode, code);
             QCOMPARE(r->faults[0].statusCode, status);
@@ -409,6 +433,7 @@ private slots:
         settle();
         QVERIFY(requestsTo("/api/folders").isEmpty());
         QVERIFY(requestsTo("/api/sets/9").isEmpty());
+        QVERIFY(requestsTo("/api/flashcards/answers").isEmpty());
 
         // Nothing stays stuck: the next call asks for a token again and goes out.
         tokenReplies.clear();
@@ -416,7 +441,7 @@ private slots:
         api->getFolders(again, 0, 0, "s");
         QTRY_COMPARE(again->results.size(), 1);
         QCOMPARE(requestsTo("/api/folders").size(), 1);
-        QCOMPARE(first->answers() + second->answers(), 2);
+        QCOMPARE(first->answers() + second->answers() + batch->answers(), 3);
     }
 
     void registrationMasksThePasswordInTheLog() {

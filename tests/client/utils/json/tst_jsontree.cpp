@@ -160,6 +160,34 @@ private slots:
                  tree.root()->toJsonValue());
     }
 
+    // Numbers are written in the shortest form that reads back as the same value.
+    void writesNumbersThatReadAgain_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("integral") << QByteArray("[100]") << QByteArray("[100]");
+        QTest::newRow("fraction") << QByteArray("[0.1]") << QByteArray("[0.1]");
+        QTest::newRow("negative") << QByteArray("[-3.25]") << QByteArray("[-3.25]");
+        QTest::newRow("past 64 bits") << QByteArray("[1111111111111111111111.1110544]")
+                                      << QByteArray("[1.1111111111111111e+21]");
+        QTest::newRow("huge") << QByteArray("[1.2345678901234568e29]")
+                                      << QByteArray("[1.2345678901234568e+29]");
+        QTest::newRow("64-bit maximum") << QByteArray("[18446744073709551615]")
+                                        << QByteArray("[1.8446744073709552e+19]");
+        QTest::newRow("negative zero") << QByteArray("[-0.0]") << QByteArray("[-0.0]");
+        QTest::newRow("tiny") << QByteArray("[5e-324]") << QByteArray("[5e-324]");
+        QTest::newRow("largest") << QByteArray("[1.7976931348623157e308]")
+                                 << QByteArray("[1.7976931348623157e+308]");
+    }
+    void writesNumbersThatReadAgain() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, written);
+        JsonTree tree = JsonTree::parse(text);
+        QCOMPARE(tree.root()->toJson(), written);
+        JsonTree again = JsonTree::parse(written);
+        QCOMPARE(again.root()->at(0)->toNumber(), tree.root()->at(0)->toNumber());
+        QCOMPARE(again.root()->toJson(), written);
+    }
+
     // A leading U+FEFF is part of a text and of a key, not a byte-order mark.
     void keepsALeadingFeffInTextsAndKeys() {
         const QByteArray text = R"({"text":"\ufeffhello","\ufeffid":1,"id":2})";

@@ -1,8 +1,9 @@
 #include "app/views/learn/controls/ChooseQuizControls.h"
 
 #include "app/comps/EmptyAwareList.h"
-#include "app/globals/QuarnSettings.h"
+#include "app/learning/LearningSettings.h"
 #include "client/MiraboUtil.h"
+#include "platform/text/AsciiSpace.h"
 #include "platform/ui/Button.h"
 
 
@@ -28,33 +29,61 @@ ChooseQuizControls::~ChooseQuizControls() {
     delete m_list;
 }
 
-bool ChooseQuizControls::vibrateOnError() const {
-    const QVariant on = QuarnSettings::getValue(QStringLiteral("use_vibration"));
-    return !on.isValid() || on.toBool();
-}
+bool ChooseQuizControls::vibrateOnError() const { return LearningSettings::vibrate(); }
+
+namespace {
+
+// What a row shows of a flashcard, as the rows are told apart.
+QString shownText(const client::Flashcard& f) { return platform::trimAsciiSpace(f.answer.text()).toString(); }
+
+} // namespace
 
 ChooseQuizControls::Draw ChooseQuizControls::prepareRandomData(const client::Flashcard& current,
                                                                const QuizSessionInfo& session,
                                                                const RandomSource& random) {
     const qsizetype n = session.flashcardCount();
+    const auto rowOf = [&](qsizetype position) {
+        const client::Flashcard& f = session.flashcardAt(position);
+        return session.switched() ? client::MiraboUtil::switchFlashcard(f) : f;
+    };
+    // Two rows that read the same could not be told apart, and picking the "other" one would be
+    // judged wrong: a distractor never shows the right answer's text, nor another distractor's.
+    QSet<QString> taken{shownText(current)};
+    QSet<QString> offered;
+    for (qsizetype i = 0; i < n; ++i)
+        offered.insert(shownText(rowOf(i)));
+    const qsizetype distinct = offered.size() - (offered.contains(shownText(current)) ? 1 : 0);
     QList<qsizetype> chosen;
+    Draw draw;
     // Each draw finds a new position with a chance of at least one in n; the cap only stops a
     // random source that never moves.
-    for (int draws = 0; chosen.size() < MAX_ITEM - 1 && n - chosen.size() >= MAX_ITEM && draws < 10000; ++draws) {
+    for (int draws = 0; chosen.size() < MAX_ITEM - 1 && n - chosen.size() >= MAX_ITEM && chosen.size() < distinct &&
+                        draws < 10000;
+         ++draws) {
         qsizetype r = Random::integer(int(n - 1), random);
         if (session.flashcardAt(r).id == current.id)
             r = r + 1 == n ? 0 : r + 1;
-        if (!chosen.contains(r))
-            chosen.append(r);
-    }
-    Draw draw;
-    for (qsizetype position : chosen) {
-        const client::Flashcard& f = session.flashcardAt(position);
-        draw.rows.append(session.switched() ? client::MiraboUtil::switchFlashcard(f) : f);
+        if (chosen.contains(r))
+            continue;
+        client::Flashcard row = rowOf(r);
+        const QString text = shownText(row);
+        if (taken.contains(text))
+            continue;
+        taken.insert(text);
+        chosen.append(r);
+        draw.rows.append(std::move(row));
     }
     draw.correctAnswerAt = Random::integer(int(draw.rows.size()), random);
     draw.rows.insert(draw.correctAnswerAt, current);
     return draw;
+}
+
+bool ChooseQuizControls::isAnswerCorrect() const {
+    if (m_selected < 0 || m_selected >= m_rows.size())
+        return false;
+    // A row that reads as the right answer is the right answer.
+    return m_selected == m_correctAnswerAt ||
+           (m_correctAnswerAt < m_rows.size() && shownText(m_rows[m_selected]) == shownText(m_rows[m_correctAnswerAt]));
 }
 
 QList<ChoiceRow> ChooseQuizControls::rows() const {
@@ -115,7 +144,7 @@ void ChooseQuizControls::tapRow(int row) {
 
 void ChooseQuizControls::pick(int row) {
     m_selected = row;
-    if (row != m_correctAnswerAt) {
+    if (!isAnswerCorrect()) {
         // The rows are made anew: the pick and the right answer carry their marks.
         m_reveal = true;
         m_marked.clear();

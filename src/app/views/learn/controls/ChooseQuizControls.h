@@ -24,7 +24,8 @@ public:
     explicit ChooseQuizControls(QWidget* parent = nullptr);
     ~ChooseQuizControls() override;
 
-    bool isAnswerCorrect() const override { return m_selected >= 0 && m_selected == m_correctAnswerAt; }
+    // The picked row reads as the right answer.
+    bool isAnswerCorrect() const override;
     bool vibrateOnError() const override;
 
     // The draw's random numbers; none: the process's source (Random::source()).
@@ -37,7 +38,9 @@ public:
     // The rows for the flashcard on the face: at most MAX_ITEM - 1 distractors at distinct
     // positions of the session (while at least MAX_ITEM positions are left to draw from), in
     // the order drawn, exchanged while the session's swap is on, and the current flashcard
-    // inserted at a random position among them.
+    // inserted at a random position among them. No two rows read the same: a flashcard whose
+    // answer reads as one already in the rows is passed over, so fewer distinct answers give
+    // fewer rows.
     static Draw prepareRandomData(const client::Flashcard& current, const QuizSessionInfo& session,
                                   const RandomSource& random);
 

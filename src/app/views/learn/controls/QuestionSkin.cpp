@@ -66,7 +66,11 @@ private:
 
 QuestionSkin::QuestionSkin() = default;
 
-QuestionSkin::~QuestionSkin() = default;
+QuestionSkin::~QuestionSkin() {
+    // Parts whose signals reach this skin go before it, also when the host is being destroyed.
+    delete m_image.data();
+    delete m_scroller.data();
+}
 
 QString QuestionSkin::pictureAddress(const client::Question& side) {
     // A side whose reply named one picture size holds it as the list-size picture only.

@@ -2,7 +2,7 @@
 
 #include "app/comps/FormInputs.h"
 #include "app/comps/speech/SpeechButton.h"
-#include "app/globals/QuarnSettings.h"
+#include "app/learning/LearningSettings.h"
 #include "app/utils/Locale.h"
 #include "platform/text/AsciiSpace.h"
 #include "platform/ui/Button.h"
@@ -117,10 +117,7 @@ TextQuizControls::TextQuizControls(QWidget* parent) : TextInputQuizControls(pare
     invalidateProperties();
 }
 
-bool TextQuizControls::vibrateOnError() const {
-    const QVariant on = QuarnSettings::getValue(QStringLiteral("use_vibration"));
-    return !on.isValid() || on.toBool();
-}
+bool TextQuizControls::vibrateOnError() const { return LearningSettings::vibrate(); }
 
 QString TextQuizControls::prompt() const { return Locale::getString(QStringLiteral("type")); }
 

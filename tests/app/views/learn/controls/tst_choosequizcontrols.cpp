@@ -1,6 +1,7 @@
 // Multiple choice: the draw of the answer rows, picks and marks under QTest taps, what is sent.
 #include "app/comps/EmptyAwareList.h"
 #include "app/globals/QuarnSettings.h"
+#include "app/learning/LearningSettings.h"
 #include "app/utils/SizeUtil.h"
 #include "app/views/learn/controls/ChooseQuizControls.h"
 #include "client/MiraboUtil.h"
@@ -109,6 +110,70 @@ private slots:
         }
     }
 
+    // Rows never read the same: two flashcards with one answer text, or one flashcard listed
+    // twice, give one row of that text, and the right one is the flashcard on the face.
+    void equalAnswerTexts_data() {
+        QTest::addColumn<QStringList>("answers"); // per position of the session
+        QTest::addColumn<QList<int>>("ids");      // the same id twice: one flashcard listed twice
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("rows");
+        const QList<int> distinctIds{1, 2, 3, 4, 5, 6};
+        QTest::newRow("two flashcards, one answer; a third asked")
+            << QStringList{"dog", "cat", "dog", "fish", "cow", "hen"} << distinctIds << 1 << 4;
+        QTest::newRow("two flashcards, one answer; one of them asked")
+            << QStringList{"dog", "cat", "dog", "fish", "cow", "hen"} << distinctIds << 0 << 4;
+        QTest::newRow("answers differing in spaces at the ends")
+            << QStringList{"dog", " dog ", "cat", "fish", "cow", "hen"} << distinctIds << 2 << 4;
+        QTest::newRow("one flashcard listed twice, asked")
+            << QStringList{"dog", "cat", "fish", "cat", "cow", "hen"} << QList<int>{1, 2, 3, 2, 5, 6} << 1 << 4;
+        QTest::newRow("one flashcard listed twice, another asked")
+            << QStringList{"dog", "cat", "fish", "cat", "cow", "hen"} << QList<int>{1, 2, 3, 2, 5, 6} << 0 << 4;
+        QTest::newRow("three distinct texts in six flashcards")
+            << QStringList{"a", "a", "a", "b", "b", "c"} << distinctIds << 0 << 3;
+        QTest::newRow("two distinct texts in seven flashcards")
+            << QStringList{"a", "b", "a", "b", "a", "b", "a"} << QList<int>{1, 2, 3, 4, 5, 6, 7} << 1 << 2;
+        QTest::newRow("one text for all") << QStringList{"x", "x", "x", "x", "x", "x"} << distinctIds << 3 << 1;
+        QTest::newRow("five flashcards, four texts")
+            << QStringList{"a", "b", "c", "d", "a"} << QList<int>{1, 2, 3, 4, 5} << 0 << 3;
+    }
+    void equalAnswerTexts() {
+        QFETCH(QStringList, answers);
+        QFETCH(QList<int>, ids);
+        QFETCH(int, current);
+        QFETCH(int, rows);
+        FakeSession session;
+        for (int i = 0; i < answers.size(); ++i)
+            session.cards << card(quint32(ids[i]), QStringLiteral("q%1").arg(i), answers[i]);
+        const auto random = seeded(11);
+        const client::Flashcard& face = session.cards.at(current);
+        for (int round = 0; round < 300; ++round) {
+            const auto draw = ChooseQuizControls::prepareRandomData(face, session, random);
+            QCOMPARE(draw.rows.size(), rows);
+            QCOMPARE(draw.rows.at(draw.correctAnswerAt), face);
+            QSet<QString> texts;
+            for (const client::Flashcard& f : draw.rows)
+                texts.insert(f.answer.text().trimmed());
+            QCOMPARE(texts.size(), rows);
+        }
+    }
+
+    // On the screen: the one row that reads as the right answer is judged right.
+    void pickOfTheRightTextIsRight() {
+        Bench b;
+        b.session->cards[3].answer.setText(b.session->cards[0].answer.text());
+        b.session->cards.append(b.session->cards[0]); // listed twice
+        b.show(0);
+        int same = 0;
+        for (const app::ChoiceRow& row : b.controls->rows())
+            same += row.flashcard.answer.text() == b.session->cards[0].answer.text() ? 1 : 0;
+        QCOMPARE(same, 1);
+        b.tap(b.controls->correctAnswerAt());
+        QVERIFY(b.controls->isAnswerCorrect());
+        QTest::mouseClick(b.controls->mainButton(), Qt::LeftButton);
+        QCOMPARE(b.screen.answers.size(), 1);
+        QVERIFY(b.screen.answers.first().correct);
+    }
+
     // With three distractors the right answer stands first or last one time in six, second or
     // third one time in three.
     void rightAnswerPositions() {
@@ -146,19 +211,21 @@ private slots:
 
     void pickMarksAndVibrates_data() {
         QTest::addColumn<bool>("right");
-        QTest::addColumn<bool>("vibration");
+        QTest::addColumn<QVariant>("vibration");
         QTest::addColumn<QList<int>>("vibrations");
-        QTest::newRow("right pick") << true << true << QList<int>{};
-        QTest::newRow("wrong pick, vibration on") << false << true << QList<int>{100};
-        QTest::newRow("wrong pick, vibration off") << false << false << QList<int>{};
+        QTest::newRow("right pick") << true << QVariant(true) << QList<int>{};
+        QTest::newRow("wrong pick, vibration on") << false << QVariant(true) << QList<int>{100};
+        QTest::newRow("wrong pick, vibration unset") << false << QVariant() << QList<int>{100};
+        QTest::newRow("wrong pick, vibration off") << false << QVariant(false) << QList<int>{};
+        QTest::newRow("wrong pick, vibration \" false\"") << false << QVariant(" false") << QList<int>{};
     }
     void pickMarksAndVibrates() {
         QFETCH(bool, right);
-        QFETCH(bool, vibration);
+        QFETCH(QVariant, vibration);
         QFETCH(QList<int>, vibrations);
         Bench b;
-        if (!vibration)
-            app::QuarnSettings::setValue(QStringLiteral("use_vibration"), false);
+        app::QuarnSettings::setValue(QStringLiteral("use_vibration"), vibration);
+        QCOMPARE(b.controls->vibrateOnError(), app::LearningSettings::vibrate());
         const int rightRow = b.controls->correctAnswerAt();
         const int picked = right ? rightRow : b.wrongRow();
         b.time.advance(1700);

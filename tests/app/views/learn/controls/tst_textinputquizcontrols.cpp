@@ -3,6 +3,7 @@
 #include "app/comps/FormInputs.h"
 #include "app/comps/speech/SpeechButton.h"
 #include "app/globals/QuarnSettings.h"
+#include "app/learning/LearningSettings.h"
 #include "app/utils/SizeUtil.h"
 #include "app/views/learn/controls/TextInputQuizControls.h"
 #include "client/MiraboUtil.h"
@@ -175,20 +176,28 @@ private slots:
         QVERIFY(!b.controls->isAnswerCorrect());
     }
 
+    // The setting as the settings rows store it (a truth value or its text), read one way by
+    // every mode: unset means on.
     void typingVibratesOnAWrongAnswerOnly_data() {
-        QTest::addColumn<bool>("setting");
+        QTest::addColumn<QVariant>("setting");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QList<int>>("vibrations");
-        QTest::newRow("wrong, on") << true << "dog" << QList<int>{100};
-        QTest::newRow("right, on") << true << "the cat" << QList<int>{};
-        QTest::newRow("wrong, off") << false << "dog" << QList<int>{};
+        QTest::newRow("wrong, on") << QVariant(true) << "dog" << QList<int>{100};
+        QTest::newRow("right, on") << QVariant(true) << "the cat" << QList<int>{};
+        QTest::newRow("wrong, off") << QVariant(false) << "dog" << QList<int>{};
+        QTest::newRow("wrong, unset") << QVariant() << "dog" << QList<int>{100};
+        QTest::newRow("wrong, \"false\"") << QVariant("false") << "dog" << QList<int>{};
+        QTest::newRow("wrong, \" False \"") << QVariant(" False ") << "dog" << QList<int>{};
+        QTest::newRow("wrong, \"0\"") << QVariant("0") << "dog" << QList<int>{};
+        QTest::newRow("wrong, \"1\"") << QVariant("1") << "dog" << QList<int>{100};
     }
     void typingVibratesOnAWrongAnswerOnly() {
-        QFETCH(bool, setting);
+        QFETCH(QVariant, setting);
         QFETCH(QString, written);
         QFETCH(QList<int>, vibrations);
         Bench<TextQuizControls> b;
         app::QuarnSettings::setValue(QStringLiteral("use_vibration"), setting);
+        QCOMPARE(b.controls->vibrateOnError(), app::LearningSettings::vibrate());
         b.type(written);
         b.enter();
         QCOMPARE(b.native->vibrations, vibrations);

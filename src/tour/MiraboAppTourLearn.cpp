@@ -1,6 +1,6 @@
 // The tour's steps for the learning screens: a session of the first folder with flashcards due
 // today, shown in each mode that this build has, then answered through to the round summary.
-#include "app/MiraboAppTour.h"
+#include "tour/MiraboAppTour.h"
 
 #include "app/MiraboApp.h"
 #include "app/comps/QuarnViewNavigator.h"
@@ -30,7 +30,7 @@ constexpr int SESSION_SIZE = 5;
 struct LearnTourState {
     std::shared_ptr<QuizViewData> session;
     QString problem;
-    // Why this run has no session to tour (offline, nothing due today); its steps then pass.
+    // Why this run has no session to tour (offline, nothing due today); its steps are skipped.
     QString skipped;
 };
 
@@ -56,7 +56,7 @@ void loadSession(MiraboAppTour& tour) {
     state() = {};
     // Offline the folders' reply comes from nowhere: nothing to learn from in this run.
     if (!context.hasNetConnection()) {
-        state().skipped = QStringLiteral("offline");
+        state().skipped = QStringLiteral("offline: no session can be loaded");
         return;
     }
     auto folders = std::make_shared<client::GetFolders>(context.isLogged());
@@ -97,8 +97,10 @@ std::function<bool(MiraboAppTour&)> showing(const QString& view) {
 QString checkScreen(MiraboAppTour& tour, const QString& view) {
     if (!state().problem.isEmpty())
         return state().problem;
-    if (!state().skipped.isEmpty())
+    if (!state().skipped.isEmpty()) {
+        tour.skip(state().skipped);
         return {};
+    }
     QuizViewBase* screen = quizOf(tour);
     if (!screen || tour.topName() != view)
         return QStringLiteral("expected %1 on top, not %2").arg(view, tour.topName());
@@ -126,6 +128,14 @@ void tourLearnScreens(MiraboAppTour& tour) {
     {
         MiraboAppTour::Step step;
         step.name = QStringLiteral("learn-session");
+        // The screen the session starts from: the Learn screen, online.
+        step.check = [](MiraboAppTour& t) -> QString {
+            if (!QuarnContext::instance().hasNetConnection())
+                t.skip(QStringLiteral("offline: no session can be loaded"));
+            else if (t.topName() != QuarnViews::LEARN)
+                t.skip(QStringLiteral("the session starts from %1, not the Learn screen").arg(t.topName()));
+            return {};
+        };
         step.next = [](MiraboAppTour& t) { loadSession(t); };
         steps.push_back(step);
     }
@@ -149,9 +159,9 @@ void tourLearnScreens(MiraboAppTour& tour) {
                    (screen && screen->answerRevealed() && t.settled());
         };
         step.check = [](MiraboAppTour& t) -> QString {
+            QString problem = checkScreen(t, QuarnViews::QUIZ_TRUE_FALSE);
             if (!state().skipped.isEmpty())
                 return {};
-            QString problem = checkScreen(t, QuarnViews::QUIZ_TRUE_FALSE);
             if (problem.isEmpty() && !quizOf(t)->quizComp()->answered())
                 problem = QStringLiteral("the face does not show the answer");
             if (problem.isEmpty() && !buttonOf(quizOf(t), Locale::getString(QStringLiteral("known"))))
@@ -187,8 +197,11 @@ void tourLearnScreens(MiraboAppTour& tour) {
             return showing(view)(t);
         };
         step.check = [view, refusable](MiraboAppTour& t) -> QString {
-            if (refusable && state().session && state().session->count() < 5)
+            if (refusable && state().session && state().session->count() < 5) {
+                t.skip(QStringLiteral("multiple choice needs five flashcards, the round has %1")
+                           .arg(state().session->count()));
                 return {};
+            }
             return checkScreen(t, view);
         };
         steps.push_back(step);
@@ -205,9 +218,11 @@ void tourLearnScreens(MiraboAppTour& tour) {
             return screen && t.topName() == QuarnViews::QUIZ_TRUE_FALSE && screen->currentFlashcard() &&
                    screen->session()->currentRoundIndex() == k && t.settled();
         };
-        step.check = [](MiraboAppTour& t) -> QString {
-            if (state().session && t.topName() != QuarnViews::QUIZ_TRUE_FALSE)
+        step.check = [k](MiraboAppTour& t) -> QString {
+            if (state().session && (k >= state().session->count() || t.topName() != QuarnViews::QUIZ_TRUE_FALSE)) {
+                t.skip(QStringLiteral("the round has %1 flashcards").arg(state().session->count()));
                 return {};
+            }
             return checkScreen(t, QuarnViews::QUIZ_TRUE_FALSE);
         };
         step.next = [](MiraboAppTour& t) {
@@ -229,8 +244,10 @@ void tourLearnScreens(MiraboAppTour& tour) {
         step.check = [](MiraboAppTour& t) -> QString {
             if (!state().problem.isEmpty())
                 return state().problem;
-            if (!state().skipped.isEmpty())
+            if (!state().skipped.isEmpty()) {
+                t.skip(state().skipped);
                 return {};
+            }
             auto* summary = qobject_cast<RoundSummaryView*>(t.top());
             if (!summary || !summary->summary())
                 return QStringLiteral("no round summary");
@@ -250,6 +267,10 @@ void tourLearnScreens(MiraboAppTour& tour) {
         MiraboAppTour::Step step;
         step.name = QStringLiteral("learn-session-over");
         step.check = [](MiraboAppTour& t) -> QString {
+            if (!state().skipped.isEmpty()) {
+                t.skip(state().skipped);
+                return {};
+            }
             const QString top = t.topName();
             // With no screen below the session (a build without the Learn screen) nothing can
             // show again; otherwise the screen that started the session is on top.

@@ -50,9 +50,19 @@ public:
     // Whether a screen of that name is built into this application.
     static bool registered(const QString& view);
 
-    // One line per step: "tour: NAME PATH ok" or "tour: NAME PATH FAIL: why".
+    // The step under way cannot show what it is for in this run (the service is out of reach, its
+    // screen was not reached): it is reported "skipped" with the reason, never "ok". Called from
+    // the step's ready, check or the next of the step before.
+    void skip(const QString& why);
+
+    // One line per step: "tour: NAME PATH ok", "tour: NAME PATH skipped: why" or
+    // "tour: NAME PATH FAIL: why".
     const QStringList& report() const { return m_report; }
     int failures() const { return m_failures; }
+    int skipped() const { return m_skipped; }
+    int passed() const { return m_passed; }
+    // The last line: "tour: all screens ok", "tour: N ok, M skipped" or "tour: N failed".
+    QString summary() const;
 
 signals:
     void line(const QString& text);
@@ -70,6 +80,9 @@ private:
     qint64 m_stepStarted = 0;
     QStringList m_report;
     int m_failures = 0;
+    int m_skipped = 0;
+    int m_passed = 0;
+    QString m_skipReason;
 };
 
 // The hooks of the folders of screens: each adds the steps of its screens.

@@ -1,7 +1,7 @@
 // The tour's steps for the screens of src/app/views/edit: add one step per screen, in the order a learner
 // would meet them (see MiraboAppTour::Step). A step's check reads the screen's state, not only
 // its picture; its next leaves for the following screen.
-#include "app/MiraboAppTour.h"
+#include "tour/MiraboAppTour.h"
 
 #include "app/comps/FormInputs.h"
 #include "app/comps/speech/SpeechButton.h"

@@ -2,8 +2,8 @@
 // welcome screen (or the Learn screen of a signed-in user), sign-in and registration with their
 // checks before sending, then the course list and one course's details, and back to the bottom of
 // the stack. A step's check reads the screen's state, not only its picture. Runs without the
-// service pass what they cannot take: offline the course list stays empty and no course opens.
-#include "app/MiraboAppTour.h"
+// service skip what they cannot show: offline the course list stays empty and no course opens.
+#include "tour/MiraboAppTour.h"
 
 #include "app/MiraboApp.h"
 #include "app/comps/EmptyAwareList.h"
@@ -76,13 +76,16 @@ void tourAccountScreens(MiraboAppTour& tour) {
     welcome.name = QStringLiteral("welcome");
     welcome.check = [first](MiraboAppTour& t) -> QString {
         *first = t.topName();
-        if (auto* home = topAs<HomeView>(t)) {
-            if (QuarnContext::instance().isLogged())
-                return QStringLiteral("the welcome screen with a user signed in");
-            for (auto* button : {home->loginButton(), home->registerButton(), home->anonymousButton()})
-                if (!button->isVisible() || button->text().isEmpty())
-                    return QStringLiteral("a welcome button is missing");
+        auto* home = topAs<HomeView>(t);
+        if (!home) {
+            t.skip(QStringLiteral("the first screen is %1, not the welcome screen").arg(t.topName()));
+            return {};
         }
+        if (QuarnContext::instance().isLogged())
+            return QStringLiteral("the welcome screen with a user signed in");
+        for (auto* button : {home->loginButton(), home->registerButton(), home->anonymousButton()})
+            if (!button->isVisible() || button->text().isEmpty())
+                return QStringLiteral("a welcome button is missing");
         return {};
     };
     welcome.next = [](MiraboAppTour& t) { t.navigate(QuarnViews::LOG_IN_USER); };
@@ -99,6 +102,15 @@ void tourAccountScreens(MiraboAppTour& tour) {
         const bool named = *first == QuarnViews::LOG_IN_USER;
         if ((!named && !view->usernameInput()->text().isEmpty()) || !view->passwordInput()->text().isEmpty())
             return QStringLiteral("the sign-in form is not empty");
+        // Why a start's sign-in failed is said in the learner's words, never as the raw fault.
+        const QString reason = view->generalLabel()->text();
+        static const char* const known[] = {"connection_error", "certificate_error", "certificate_date",
+                                            "offline.no_login_data"};
+        bool said = reason.isEmpty();
+        for (const char* key : known)
+            said = said || reason == text(key);
+        if (!said)
+            return QStringLiteral("the sign-in screen says \"%1\"").arg(reason);
         // Sent empty, the form says what is missing and sends nothing.
         view->usernameInput()->setText(QString());
         tap(view->loginButton());
@@ -136,7 +148,11 @@ void tourAccountScreens(MiraboAppTour& tour) {
         auto* view = topAs<BrowseCoursesView>(t);
         if (!view)
             return QStringLiteral("no course list");
-        if (QuarnContext::instance().hasNetConnection() && !listsCourses(*view))
+        if (!QuarnContext::instance().hasNetConnection()) {
+            t.skip(QStringLiteral("offline: no course can be listed"));
+            return {};
+        }
+        if (!listsCourses(*view))
             return QStringLiteral("the course list shows no courses");
         return {};
     };
@@ -154,8 +170,10 @@ void tourAccountScreens(MiraboAppTour& tour) {
     details.ready = [](MiraboAppTour& t) { return on(t, QuarnViews::COURSE_DETAILS) || atFirst(t); };
     details.check = [](MiraboAppTour& t) -> QString {
         auto* view = topAs<CourseDetailsView>(t);
-        if (!view)
-            return {}; // offline: no course could be opened
+        if (!view) {
+            t.skip(QStringLiteral("no course could be opened (offline)"));
+            return {};
+        }
         if (view->packageNameLabel()->text().isEmpty())
             return QStringLiteral("the course has no name");
         const auto options = view->shownOptions();

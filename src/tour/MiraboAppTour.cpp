@@ -1,4 +1,4 @@
-#include "app/MiraboAppTour.h"
+#include "tour/MiraboAppTour.h"
 
 #include "app/MiraboApp.h"
 #include "app/comps/QuarnViewNavigator.h"
@@ -22,6 +22,19 @@ MiraboAppTour::MiraboAppTour(MiraboApp& app, QString folder, QObject* parent)
 }
 
 void MiraboAppTour::add(Step step) { m_steps.push_back(std::move(step)); }
+
+void MiraboAppTour::skip(const QString& why) {
+    if (m_skipReason.isEmpty())
+        m_skipReason = why.isEmpty() ? QStringLiteral("not reached") : why;
+}
+
+QString MiraboAppTour::summary() const {
+    if (m_failures > 0)
+        return QStringLiteral("tour: %1 failed").arg(m_failures);
+    if (m_skipped > 0)
+        return QStringLiteral("tour: %1 ok, %2 skipped").arg(m_passed).arg(m_skipped);
+    return QStringLiteral("tour: all screens ok");
+}
 
 bool MiraboAppTour::registered(const QString& view) { return QuarnViews::metaObject(view) != nullptr; }
 
@@ -114,8 +127,15 @@ void MiraboAppTour::finishStep(const QString& problem) {
     QString outcome = problem.isEmpty() ? QStringLiteral("ok") : QStringLiteral("FAIL: ") + problem;
     if (!saved)
         outcome = QStringLiteral("FAIL: the picture could not be saved");
-    if (outcome != QLatin1String("ok"))
+    if (outcome == QLatin1String("ok") && !m_skipReason.isEmpty())
+        outcome = QStringLiteral("skipped: ") + m_skipReason;
+    m_skipReason.clear();
+    if (outcome.startsWith(QLatin1String("FAIL")))
         ++m_failures;
+    else if (outcome.startsWith(QLatin1String("skipped")))
+        ++m_skipped;
+    else
+        ++m_passed;
     const QString text = QStringLiteral("tour: %1 %2 %3").arg(step.name, path, outcome);
     m_report << text;
     emit line(text);

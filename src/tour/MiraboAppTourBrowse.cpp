@@ -1,9 +1,9 @@
 // The tour's steps for the screens of src/app/views/browse: the Learn screen, a folder's lessons,
 // the search with its suggestions and the lessons it finds, then back to the Learn screen. Each
 // check reads the screen's state, not only its picture. A run that does not reach the Learn screen
-// (the welcome screen of a signed-out user) or has no service to search passes the steps it
-// cannot take, saying why in the check.
-#include "app/MiraboAppTour.h"
+// (the welcome screen of a signed-out user) or has no service to search skips the steps it
+// cannot take, saying why.
+#include "tour/MiraboAppTour.h"
 
 #include "app/comps/FormInputs.h"
 #include "app/comps/speech/SpeechButton.h"
@@ -59,7 +59,7 @@ void tourBrowseScreens(MiraboAppTour& tour) {
             s.waitingSince = QDateTime::currentMSecsSinceEpoch();
         auto* view = topAs<BrowseFoldersView>(t);
         if (!view) {
-            s.skipped = QStringLiteral("the Learn screen is not on top");
+            s.skipped = QStringLiteral("the Learn screen is not on top (%1 is)").arg(t.topName());
             return true;
         }
         // Offline without a cached list nothing comes: the screen shows its offline title.
@@ -67,10 +67,12 @@ void tourBrowseScreens(MiraboAppTour& tour) {
     };
     learn.check = [](MiraboAppTour& t) -> QString {
         auto* view = topAs<BrowseFoldersView>(t);
-        if (!view)
+        if (!view) {
+            t.skip(state().skipped);
             return {};
+        }
         if (!online()) {
-            state().skipped = QStringLiteral("offline");
+            state().skipped = QStringLiteral("offline: no folder's lessons can be listed");
             return view->viewTitle().isLink() ? QString() : QStringLiteral("offline, but the title does not say so");
         }
         if (view->shownFolders().isEmpty())
@@ -100,8 +102,10 @@ void tourBrowseScreens(MiraboAppTour& tour) {
         return view && view->filled() && t.settled();
     };
     lessons.check = [](MiraboAppTour& t) -> QString {
-        if (!state().skipped.isEmpty())
+        if (!state().skipped.isEmpty()) {
+            t.skip(state().skipped);
             return {};
+        }
         auto* view = topAs<BrowseSetsShortView>(t);
         if (view->shownSets().isEmpty() && !view->list().showsEmptyRow())
             return QStringLiteral("neither lessons nor the empty-list row");
@@ -131,8 +135,10 @@ void tourBrowseScreens(MiraboAppTour& tour) {
         return !view->suggestions().isEmpty();
     };
     search.check = [](MiraboAppTour& t) -> QString {
-        if (!state().skipped.isEmpty())
+        if (!state().skipped.isEmpty()) {
+            t.skip(state().skipped);
             return {};
+        }
         auto* view = topAs<SearchView>(t);
         if (!view->background().isHidden())
             return QStringLiteral("suggestions listed behind the hint");
@@ -153,8 +159,10 @@ void tourBrowseScreens(MiraboAppTour& tour) {
         return view && view->filled() && t.settled();
     };
     found.check = [](MiraboAppTour& t) -> QString {
-        if (!state().skipped.isEmpty())
+        if (!state().skipped.isEmpty()) {
+            t.skip(state().skipped);
             return {};
+        }
         auto* view = topAs<BrowseSetsFullView>(t);
         if (view->shownSets().isEmpty())
             return QStringLiteral("nothing found for ") + QUERY;
