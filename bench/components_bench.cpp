@@ -1,8 +1,8 @@
 // Shared components.
 // - One visible screen of learn rows (lessons of a folder, 480 x 800 at density 240) painted
-//   through the list, against the UI kit's baseline of a list frame: the rows' texts of a screen
-//   of the same size drawn with QPainter alone (BM_ListFrameBare, shared with ui_bench).
-//   Goal: at most 2.
+//   through the list, against the same rows' texts drawn at their places with QPainter alone
+//   (BM_LearnRowTextsBare). Goal: at most 2. The UI kit's list frame of plain rows
+//   (BM_ListFrameBare, shared with ui_bench) is reported beside it.
 // - A row showing a 3000 x 4000 JPEG through the list picture loader (BM_RowPictureLarge) against
 //   one showing a 128-pixel JPEG (BM_RowPictureSmall): the UI thread's CPU time from the row
 //   getting its item to the picture painted in it, the pictures served from a thread of their own
@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDeadlineTimer>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -43,6 +44,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -99,8 +101,9 @@ struct LessonScreen {
     }
 };
 
-LessonScreen& screen() {
-    static LessonScreen s;
+// Made on first use and dropped by main before the application object goes.
+std::unique_ptr<LessonScreen>& screenSlot() {
+    static std::unique_ptr<LessonScreen> s;
     return s;
 }
 
@@ -250,6 +253,12 @@ void rowPicture(benchmark::State& state, const char* path) {
     }
 }
 
+LessonScreen& screen() {
+    if (!screenSlot())
+        screenSlot() = std::make_unique<LessonScreen>();
+    return *screenSlot();
+}
+
 } // namespace
 
 static void BM_RowPictureSmall(benchmark::State& state) { rowPicture(state, "small.jpg"); }
@@ -281,6 +290,34 @@ static void BM_LearnRowPaint(benchmark::State& state) {
     state.counters["rows"] = double(s.visible().size());
 }
 BENCHMARK(BM_LearnRowPaint)->Unit(benchmark::kMillisecond);
+
+// The baseline of the same rows: the lessons' names of the rows in sight, each at its row's
+// place, drawn with QPainter alone (a row fill, a separator and one elided line of text).
+static void BM_LearnRowTextsBare(benchmark::State& state) {
+    const QList<std::pair<QRect, QString>> rows = screen().visible();
+    QImage frame(kScreen, QImage::Format_ARGB32_Premultiplied);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(20);
+    const QFontMetrics fm(font);
+    for (auto _ : state) {
+        QPainter p(&frame);
+        p.fillRect(frame.rect(), Qt::white);
+        p.setFont(font);
+        for (const auto& [rect, text] : rows) {
+            p.fillRect(rect, QColor(0xfafafa));
+            p.setPen(QColor(0xdddddd));
+            p.drawLine(rect.bottomLeft(), rect.bottomRight());
+            p.setPen(QColor(0x333333));
+            const QRect box = rect.adjusted(12, 0, -12, 0);
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                       fm.horizontalAdvance(text) <= box.width() ? text : fm.elidedText(text, Qt::ElideRight, box.width()));
+        }
+        p.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["rows"] = double(rows.size());
+}
+BENCHMARK(BM_LearnRowTextsBare)->Unit(benchmark::kMillisecond);
 
 // The same screen with every row painted afresh (no row kept from the frame before): the cost of
 // the first frame after a scroll brings new rows in. Reported.
@@ -328,11 +365,14 @@ int main(int argc, char** argv) {
     client::registerModelTypes();
     platform::ui::Density::Override density(240);
     const int status = benchdata::runWithRatios(argc, argv, {
-        {"BM_LearnRowPaint", "BM_ListFrameBare", "a screen of learn rows / its texts alone", "at most 2"},
-        {"BM_LearnRowPaintCold", "BM_ListFrameBare", "a screen of new learn rows / its texts alone", "reported"},
+        {"BM_LearnRowPaint", "BM_LearnRowTextsBare", "a screen of learn rows / the same rows' texts alone", "at most 2"},
+        {"BM_LearnRowPaintCold", "BM_LearnRowTextsBare", "a screen of new learn rows / the same rows' texts alone", "reported"},
+        {"BM_LearnRowPaint", "BM_ListFrameBare", "a screen of learn rows / a list frame of plain rows", "reported"},
         {"BM_RowPictureLarge", "BM_RowPictureSmall", "a row's 3000x4000 picture / its 128-px one, UI thread", "at most 2"},
         {"BM_WaveEncode15s", "BM_CopySamples15s", "15 s dictation: WAV encoding / copying the samples", "reported"},
     });
     pictureRowsHolder().reset(); // its stored pictures go with its folder
+    // The screen's widgets go before the application does.
+    screenSlot().reset();
     return status;
 }

@@ -30,6 +30,11 @@
 #include <QPainter>
 
 #include <memory>
+#include <utility>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,17 +84,57 @@ double residentBytes() {
     return fields.size() > 1 ? fields.at(1).toDouble() * 4096 : 0;
 }
 
+// Bytes of the heap in use.
+double heapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
+std::shared_ptr<app::QuizViewData> session2000() {
+    auto session = app::ViewData::forQuiz();
+    session->withIdentifier(QStringLiteral("p1")).usingFlashcards(flashcards(2000, true), true);
+    return session;
+}
+
+// What one session holds, measured in a forked child, whose heap the benchmark's own sessions
+// have not touched since it was made: the heap in use and the resident memory it adds, in bytes.
+// Zeros when the child could not be made.
+std::pair<double, double> sessionMemoryInAChild() {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {0, 0};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const double heap = heapBytes();
+        const double resident = residentBytes();
+        const auto session = session2000();
+        const double sizes[2] = {heapBytes() - heap, residentBytes() - resident};
+        const bool written = write(fds[1], sizes, sizeof sizes) == ssize_t(sizeof sizes);
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    double sizes[2] = {0, 0};
+    if (child < 0 || read(fds[0], sizes, sizeof sizes) != ssize_t(sizeof sizes))
+        sizes[0] = sizes[1] = 0;
+    close(fds[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return {sizes[0], sizes[1]};
+}
+
 void BM_Session2000(benchmark::State& state) {
-    // Runs first, on a heap that the screens have not grown yet; the last session stays loaded.
-    const double before = residentBytes();
     std::shared_ptr<app::QuizViewData> session;
     for (auto _ : state) {
-        session = app::ViewData::forQuiz();
-        session->withIdentifier(QStringLiteral("p1")).usingFlashcards(flashcards(2000, true), true);
+        session = session2000();
         benchmark::DoNotOptimize(session.get());
     }
-    state.counters["rss_growth_MB"] = (residentBytes() - before) / (1024.0 * 1024.0);
-    state.counters["rss_MB"] = residentBytes() / (1024.0 * 1024.0);
+    session.reset();
+    const auto [heap, resident] = sessionMemoryInAChild();
+    if (heap <= 0)
+        state.SkipWithError("the session's memory could not be measured");
+    state.counters["session_MB"] = heap / (1024.0 * 1024.0);
+    state.counters["rss_growth_MB"] = resident / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_Session2000)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 // A log call whose level is off should cost about as much as the level test itself.
 #include "platform/logging/Log.h"
+#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,4 +54,9 @@ static void BM_InfoOn(benchmark::State& state) {
 }
 BENCHMARK(BM_InfoOn);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchdata::runWithRatios(argc, argv, {
+        {"BM_DebugOff", "BM_LevelTest", "a debug call that is off / the level test", "about 1"},
+        {"BM_InfoOn", "BM_LevelTest", "an info call written to a target / the level test", "reported"},
+    });
+}

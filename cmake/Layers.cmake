@@ -1,5 +1,6 @@
-# The layers of the client (platform, platform_ui, client, app) are static libraries with explicit
-# source lists. A layer sees only the headers of the layers it links: each one publishes its
+# The layers of the client (platform, platform_ui, client, app) are libraries with explicit source
+# lists: shared ones by default (LAYERS_SHARED), so that an edit relinks its layer once and not
+# every executable above it; static ones in the fuzzing build. A layer sees only the headers of the layers it links: each one publishes its
 # listed headers through an include root of its own in the build folder
 # (<build>/include/<name>/<prefix>/..., links to the sources), so "client/..." cannot be reached
 # from platform, and "app/..." from neither.
@@ -62,7 +63,15 @@ function(add_layer_library name)
     endif()
   endforeach()
 
-  add_library(${name} STATIC ${sources})
+  if(LAYERS_SHARED)
+    add_library(${name} SHARED ${sources})
+    # Calls inside a layer stay direct calls, as in a static build.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -fno-semantic-interposition)
+    endif()
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
   target_include_directories(${name} PUBLIC "$<BUILD_INTERFACE:${public_root}>" PRIVATE "${private_root}")
   # Qt's include root makes <QtWidgets/...> reachable from any Qt target: the guard folders come
   # first and hold the one header every file of such a module includes, as an #error.

@@ -1,6 +1,7 @@
 #include "app/globals/CredentialsFile.h"
 
 #include "app/utils/Cipher.h"
+#include "client/api/Caches.h"
 #include "platform/logging/Log.h"
 #include "platform/store/ObjectFile.h"
 #include "platform/store/StorageLocation.h"
@@ -50,6 +51,16 @@ QString keyOf(const QVariantMap& object) {
     return isInstallationId(installation) ? CredentialsFile::secretKey(installation, username) : username;
 }
 
+// The key of the digest kept beside the secret the object points at, when it keeps one.
+QString digestKeyOf(const QVariantMap& object) {
+    const QString username = textMember(object, CredentialsFile::USERNAME);
+    const QString installation = textMember(object, CredentialsFile::INSTALLATION);
+    if (!object.value(CredentialsFile::SECRET_STORE).toBool() || !object.value(CredentialsFile::SECRET_DIGEST).toBool() ||
+        username.isEmpty() || !isInstallationId(installation))
+        return {};
+    return CredentialsFile::digestKey(installation, username);
+}
+
 } // namespace
 
 CredentialsFile::CredentialsFile(std::shared_ptr<SecretStore> secrets)
@@ -62,6 +73,11 @@ QString CredentialsFile::path() const { return platform::storagePath(QUARN_SETTI
 
 QString CredentialsFile::secretKey(const QString& installation, const QString& username) {
     return installation + u'/' + username;
+}
+
+QString CredentialsFile::digestKey(const QString& installation, const QString& username) {
+    // A password's key has '/' right after the installation's 32 digits.
+    return installation + QStringLiteral(":digest/") + username;
 }
 
 QVariantMap CredentialsFile::readObject(bool* unreadableNow) const {
@@ -142,6 +158,8 @@ void CredentialsFile::doRead(const ReadDone& done, const Next& next) {
             return next();
         }
         const Credentials credentials(username, password);
+        if (const QString digest = textMember(object, DIGEST); !digest.isEmpty())
+            client::adoptPasswordDigest(password, Cipher::xor_unescape(digest));
         // Into the secret store where there is one.
         doWrite(credentials, [done, credentials, next] {
             done(credentials);
@@ -178,8 +196,12 @@ void CredentialsFile::doRead(const ReadDone& done, const Next& next) {
         m_storedKey = key;
         m_inSecretStore = credentials;
         if (key == secretKey(m_installation, username)) {
-            done(credentials);
-            return next();
+            m_digestInSecretStore.clear();
+            readDigest(object, credentials, [done, credentials, next] {
+                done(credentials);
+                next();
+            });
+            return;
         }
         moveLegacySecret(credentials, object, [done, credentials, next] {
             done(credentials);
@@ -202,7 +224,7 @@ void CredentialsFile::moveLegacySecret(const Credentials& credentials, const QVa
             return next();
         m_storedKey = key;
         m_inSecretStore = credentials;
-        forgetSecret(legacy, next);
+        forgetSecret(legacy, {}, next);
     }));
 }
 
@@ -216,6 +238,7 @@ void CredentialsFile::doWrite(const std::optional<Credentials>& credentials, con
     const QVariantMap before = readObject();
     const QString installation = installationOf(before);
     const QString previousKey = keyOf(before);
+    const QString previousDigestKey = digestKeyOf(before);
 
     QVariantMap object;
     object.insert(USERNAME, credentials ? textOrNull(credentials->username) : QVariant::fromValue(nullptr));
@@ -227,11 +250,14 @@ void CredentialsFile::doWrite(const std::optional<Credentials>& credentials, con
     const bool hasPassword = credentials && !credentials->password.isEmpty();
     const QString key = hasPassword ? secretKey(installation, credentials->username) : QString();
 
-    auto complete = [this, credentials, object, previousKey, key, next](bool inSecretStore) mutable {
+    auto complete = [this, credentials, object, previousKey, previousDigestKey, key, next](bool inSecretStore,
+                                                                                          bool digestInSecretStore) mutable {
         m_heldBack = false;
         if (credentials && !credentials->password.isEmpty()) {
             if (inSecretStore) {
                 object.insert(SECRET_STORE, true);
+                if (digestInSecretStore)
+                    object.insert(SECRET_DIGEST, true);
                 // Stored anew: a removal still owed for this key would now drop the live secret.
                 QStringList owed = object.value(FORGET).toStringList();
                 if (owed.removeAll(key) > 0) {
@@ -243,9 +269,13 @@ void CredentialsFile::doWrite(const std::optional<Credentials>& credentials, con
             } else if (Cipher::hasKey()) {
                 warnNoSecretStore();
                 object.insert(PASSWORD, Cipher::xor_escape(credentials->password));
+                if (const QString digest = client::keptPasswordDigest(credentials->password); !digest.isEmpty())
+                    object.insert(DIGEST, Cipher::xor_escape(digest));
             } else if (previousKey == key) {
                 // The store cannot be asked now; the secret it holds for this user stays in use.
                 object.insert(SECRET_STORE, true);
+                if (!previousDigestKey.isEmpty())
+                    object.insert(SECRET_DIGEST, true);
                 if (!m_warnedNoSecretStore) {
                     m_warnedNoSecretStore = true;
                     m_log->warn("The secret store cannot be asked now: the password it holds stays in use");
@@ -258,19 +288,55 @@ void CredentialsFile::doWrite(const std::optional<Credentials>& credentials, con
         writeObject(object);
         const bool previousStays = object.value(SECRET_STORE).toBool() && previousKey == key;
         if (!previousKey.isEmpty() && !previousStays)
-            return forgetSecret(previousKey, next);
+            return forgetSecret(previousKey, previousDigestKey, next);
+        // A digest that no longer goes with the password kept.
+        if (previousStays && !previousDigestKey.isEmpty() && !object.value(SECRET_DIGEST).toBool())
+            return forgetSecret({}, previousDigestKey, next);
         next();
     };
 
     if (!hasPassword)
-        return complete(false);
+        return complete(false, false);
+    auto withDigest = [this, credentials, installation, complete](bool inSecretStore) mutable {
+        if (!inSecretStore)
+            return complete(false, false);
+        keepDigest(*credentials, installation, [complete](bool kept) mutable { complete(true, kept); });
+    };
     if (m_inSecretStore == credentials && m_storedKey == key)
-        return complete(true);
-    askWrite(key, credentials->password, guarded([this, credentials, key, complete](SecretStore::Status status) mutable {
+        return withDigest(true);
+    askWrite(key, credentials->password, guarded([this, credentials, key, withDigest](SecretStore::Status status) mutable {
         const bool ok = status == SecretStore::Status::Ok;
         m_inSecretStore = ok ? credentials : std::nullopt;
         m_storedKey = ok ? key : QString();
-        complete(ok);
+        // Whatever digest was kept went with the password before.
+        m_digestInSecretStore.clear();
+        withDigest(ok);
+    }));
+}
+
+void CredentialsFile::keepDigest(const Credentials& credentials, const QString& installation,
+                                 std::function<void(bool kept)> done) {
+    // Only a digest this run already has: keeping one never derives it.
+    const QString digest = client::keptPasswordDigest(credentials.password);
+    if (digest.isEmpty() || digest == m_digestInSecretStore)
+        return done(!m_digestInSecretStore.isEmpty());
+    askWrite(digestKey(installation, credentials.username), digest, guarded([this, digest, done](SecretStore::Status status) {
+        const bool ok = status == SecretStore::Status::Ok;
+        m_digestInSecretStore = ok ? digest : QString();
+        done(ok);
+    }));
+}
+
+void CredentialsFile::readDigest(const QVariantMap& object, const Credentials& credentials, const Next& next) {
+    const QString key = digestKeyOf(object);
+    if (key.isEmpty())
+        return next();
+    askRead(key, guarded([this, credentials, next](const SecretStore::ReadResult& kept) {
+        if (kept.status == SecretStore::Status::Ok && client::adoptPasswordDigest(credentials.password, kept.secret))
+            m_digestInSecretStore = kept.secret;
+        else
+            m_log->debug("The password's kept digest does not serve; it is derived again when needed");
+        next();
     }));
 }
 
@@ -282,12 +348,25 @@ bool CredentialsFile::writeObject(const QVariantMap& object) {
     return bool(written);
 }
 
-void CredentialsFile::forgetSecret(const QString& key, const Next& next) {
-    if (m_storedKey == key) {
+void CredentialsFile::forgetSecret(const QString& key, const QString& digestKey, const Next& next) {
+    if (!key.isEmpty() && m_storedKey == key) {
         m_storedKey.clear();
         m_inSecretStore.reset();
+        m_digestInSecretStore.clear();
     }
-    askRemove(key, guarded([this, key, next](SecretStore::Status status) {
+    // The password first, then the digest kept beside it.
+    QStringList keys;
+    for (const QString& k : {key, digestKey})
+        if (!k.isEmpty())
+            keys.append(k);
+    forgetSecrets(keys, next);
+}
+
+void CredentialsFile::forgetSecrets(QStringList keys, const Next& next) {
+    if (keys.isEmpty())
+        return next();
+    const QString key = keys.takeFirst();
+    askRemove(key, guarded([this, key, keys, next](SecretStore::Status status) {
         if (status != SecretStore::Status::Ok) {
             m_log->warn("The secret store did not drop the password of the previous sign-in; it is dropped at a later start");
             // Owed to the store: the file names the key until a later start removes it.
@@ -299,7 +378,7 @@ void CredentialsFile::forgetSecret(const QString& key, const Next& next) {
                 writeObject(object);
             }
         }
-        next();
+        forgetSecrets(keys, next);
     }));
 }
 
@@ -310,6 +389,7 @@ void CredentialsFile::dropForgottenSecrets(const Next& next) {
     QStringList owed = object.value(FORGET).toStringList();
     // The secret the file points at now is never one of them.
     owed.removeAll(keyOf(object));
+    owed.removeAll(digestKeyOf(object));
     if (owed.isEmpty() || m_storeRefused) {
         if (object.contains(FORGET) && owed.isEmpty() && !m_storeRefused) {
             QVariantMap cleaned = object;

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <deque>
@@ -23,6 +24,10 @@ namespace app {
 // Files of the older form (a scrambled password) and entries stored under the bare user name are
 // read and moved. Nothing here writes a password to a log.
 //
+// Beside the password, and only where it is kept, goes the digest that stands for it in cache
+// keys once this run has derived it (client::keptPasswordDigest): a start with a stored user then
+// takes it back instead of deriving it again.
+//
 // The secret store answers later, so reads and writes complete from the event loop, one after the
 // other in the order they were asked; nothing waits for the store.
 //
@@ -36,6 +41,10 @@ public:
     static inline const QString PASSWORD = QStringLiteral("password");
     static inline const QString SECRET_STORE = QStringLiteral("secretStore");
     static inline const QString INSTALLATION = QStringLiteral("installation");
+    // The password's cache-key digest, kept where the password is: scrambled like it in the older
+    // form, or flagged as a second entry of the secret store.
+    static inline const QString DIGEST = QStringLiteral("digest");
+    static inline const QString SECRET_DIGEST = QStringLiteral("secretDigest");
     // Keys of secrets that the store could not drop when they were replaced or signed out; a later
     // start drops them.
     static inline const QString FORGET = QStringLiteral("forgetSecrets");
@@ -69,6 +78,8 @@ public:
 
     // The secret store's key of a user of an installation.
     static QString secretKey(const QString& installation, const QString& username);
+    // The key of the password's digest: never a password's key, whatever the user name.
+    static QString digestKey(const QString& installation, const QString& username);
 
 private:
     using Next = std::function<void()>;
@@ -82,8 +93,13 @@ private:
     QString installationOf(const QVariantMap& object);
     QVariantMap readObject(bool* unreadableNow = nullptr) const;
     bool writeObject(const QVariantMap& object);
-    void forgetSecret(const QString& key, const Next& next);
+    // Drops the password's secret and the digest kept beside it (either may be empty).
+    void forgetSecret(const QString& key, const QString& digestKey, const Next& next);
+    void forgetSecrets(QStringList keys, const Next& next);
     void dropForgottenSecrets(const Next& next);
+    void readDigest(const QVariantMap& object, const client::Credentials& credentials, const Next& next);
+    void keepDigest(const client::Credentials& credentials, const QString& installation,
+                    std::function<void(bool kept)> done);
     void warnNoSecretStore();
     void askRead(const QString& key, platform::SecretStore::ReadDone done);
     void askWrite(const QString& key, const QString& secret, platform::SecretStore::Done done);
@@ -111,6 +127,8 @@ private:
     // is not written again.
     QString m_storedKey;
     std::optional<client::Credentials> m_inSecretStore;
+    // The kept digest the secret store holds beside that password, when it holds one.
+    QString m_digestInSecretStore;
     bool m_heldBack = false;
     bool m_warnedNoSecretStore = false;
     bool m_storeRefused = false;

@@ -1,5 +1,8 @@
 #include "app/globals/CredentialsFile.h"
 #include "app/utils/Cipher.h"
+#include "client/api/Caches.h"
+#include "client/api/ResponseCache.h"
+#include "client/api/call/AccountCalls.h"
 #include "platform/amf/AmfWriter.h"
 #include "platform/store/ObjectFile.h"
 #include "platform/store/StorageLocation.h"
@@ -7,6 +10,7 @@
 #include "support/LogRecorder.h"
 #include "support/MemorySecretStore.h"
 
+#include <QDirIterator>
 #include <QtTest>
 
 using namespace app;
@@ -39,6 +43,25 @@ void writeNow(CredentialsFile& file, const std::optional<Credentials>& credentia
 }
 
 void writeNow(CredentialsFile&& file, const std::optional<Credentials>& credentials) { writeNow(file, credentials); }
+
+// Copies the private files into a new folder and works there from now on: a restart as far as
+// the process's memo of password digests is concerned, which belongs to one folder.
+void moveToACopy(QTemporaryDir& copy, const QString& from) {
+    const QString to = copy.path();
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        QVERIFY(QFile::copy(file, target));
+    }
+    platform::setStorageDirectory(to);
+}
+
+// Whether the sign-in's cache entry of the password is there; keying it needs the digest.
+bool signInCached(const QString& password) {
+    return client::userResponseCache("ala")->contains(client::LogIn("ala", password));
+}
 
 platform::SecretStore::Status readStatus(platform::SecretStore& store, const QString& key) {
     std::optional<platform::SecretStore::Status> status;
@@ -399,6 +422,81 @@ private slots:
         --inCall;
         QTRY_VERIFY_WITH_TIMEOUT(!file.pending(), 15000);
         QCOMPARE(handledInside, 0);
+    }
+
+    // The digest that keys the sign-in's cache entry goes where the password goes once this run
+    // has derived it; the next start takes it back instead of deriving it, and its keys are the
+    // same, so the entries cached before still serve.
+    void passwordDigestIsKeptBesideThePassword() {
+        CredentialsFile file(m_secrets);
+        writeNow(file, Credentials("ala", kPassword));
+        QCOMPARE(m_secrets->secrets.size(), 1); // nothing derived yet, nothing derived for it
+        client::userResponseCache("ala")->put(QVariantMap(), client::LogIn("ala", kPassword));
+        writeNow(file, Credentials("ala", kPassword));
+        const QString installation = readObject(path()).value("installation").toString();
+        const QString digest = m_secrets->secrets.value(CredentialsFile::digestKey(installation, "ala"));
+        QCOMPARE(digest, client::keptPasswordDigest(kPassword));
+        QVERIFY(!digest.isEmpty() && !digest.contains(kPassword));
+        QCOMPARE(readObject(path()).value("secretDigest"), QVariant(true));
+
+        QTemporaryDir restart;
+        moveToACopy(restart, m_dir->path());
+        const int derived = client::passwordDigestDerivations();
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), Credentials("ala", kPassword));
+        QVERIFY(signInCached(kPassword));
+        QVERIFY(!signInCached("another password"));
+        QCOMPARE(client::passwordDigestDerivations(), derived + 1); // only for the other password
+
+        // Signing out forgets both.
+        writeNow(CredentialsFile(m_secrets), std::nullopt);
+        QVERIFY(m_secrets->secrets.isEmpty());
+    }
+
+    // A digest left behind by a password changed elsewhere, or made under another salt, is not
+    // taken: the digest is derived again.
+    void keptDigestOfAnotherPasswordIsNotTaken_data() {
+        QTest::addColumn<bool>("otherSalt");
+        QTest::newRow("password changed") << false;
+        QTest::newRow("salt changed") << true;
+    }
+    void keptDigestOfAnotherPasswordIsNotTaken() {
+        QFETCH(bool, otherSalt);
+        client::userResponseCache("ala")->put(QVariantMap(), client::LogIn("ala", kPassword));
+        writeNow(CredentialsFile(m_secrets), Credentials("ala", kPassword));
+        QCOMPARE(m_secrets->secrets.size(), 2);
+        QString password = kPassword;
+        QTemporaryDir restart;
+        moveToACopy(restart, m_dir->path());
+        if (otherSalt)
+            QVERIFY(QFile::remove(restart.path() + "/cache/keySalt"));
+        else
+            m_secrets->secrets.insert(keyOf("ala"), password = QStringLiteral("changed"));
+        const int derived = client::passwordDigestDerivations();
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), Credentials("ala", password));
+        QVERIFY(!signInCached(password)); // the entry of the old password, or of the old salt
+        QCOMPARE(client::passwordDigestDerivations(), derived + 1);
+    }
+
+    // Without a secret store the digest is kept like the password: scrambled in the owner-only
+    // file, never in the clear.
+    void noSecretStoreKeepsTheDigestScrambled() {
+        m_secrets->available = false;
+        client::userResponseCache("ala")->put(QVariantMap(), client::LogIn("ala", kPassword));
+        writeNow(CredentialsFile(m_secrets), Credentials("ala", kPassword));
+        const QString digest = client::keptPasswordDigest(kPassword).section(u':', 2, 2);
+        QCOMPARE(digest.size(), 64);
+        QFile stored(path());
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray bytes = stored.readAll();
+        QVERIFY(!bytes.contains(digest.toLatin1()) && !bytes.contains(digest.toUtf8().toBase64()));
+        QVERIFY(!readObject(path()).value("digest").toString().isEmpty());
+
+        QTemporaryDir restart;
+        moveToACopy(restart, m_dir->path());
+        const int derived = client::passwordDigestDerivations();
+        QCOMPARE(readBack(CredentialsFile(m_secrets)), Credentials("ala", kPassword));
+        QVERIFY(signInCached(kPassword));
+        QCOMPARE(client::passwordDigestDerivations(), derived);
     }
 
     // The platform's store itself: ./test runs with a D-Bus session and an unlocked keyring.

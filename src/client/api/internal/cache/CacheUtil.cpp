@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMessageAuthenticationCode>
 #include <QJsonValue>
 #include <QMetaProperty>
 #include <QPasswordDigestor>
@@ -316,27 +317,83 @@ QString CacheUtil::getCommandHash(const AbstractCommand& command) {
     return platform::sha1Hex(keyText(command).toUtf8());
 }
 
-QString CacheUtil::passwordDigest(const QString& password) {
-    // Deriving is slow on purpose; a sign-in asks for the same key a few times.
-    struct Memo {
-        QString saltPath;
-        QHash<QString, QString> digests;
-    };
-    static Memo memo;
-    const QString saltPath = CacheFactory::cacheRoot() + QStringLiteral("/keySalt");
-    if (memo.saltPath != saltPath) {
-        memo.saltPath = saltPath;
-        memo.digests.clear();
+namespace {
+
+// Deriving is slow on purpose; a sign-in asks for the same key a few times, and a start with a
+// stored user takes the digest kept beside the password.
+struct DigestMemo {
+    QString saltPath;
+    QHash<QString, QString> digests;
+    int derivations = 0;
+
+    // The memo of the current cache root: digests made under another salt do not count.
+    static DigestMemo& current() {
+        static DigestMemo memo;
+        const QString saltPath = CacheFactory::cacheRoot() + QStringLiteral("/keySalt");
+        if (memo.saltPath != saltPath) {
+            memo.saltPath = saltPath;
+            memo.digests.clear();
+        }
+        return memo;
     }
+    void keep(const QString& password, const QString& digest) {
+        if (digests.size() >= 4)
+            digests.clear();
+        digests.insert(password, digest);
+    }
+};
+
+// Binds a kept digest to its password and salt, so that a digest kept for another password (a
+// password changed while its digest stayed behind) is never taken for this one.
+QByteArray digestCheck(const QString& password, const QByteArray& salt, const QByteArray& digest) {
+    return QMessageAuthenticationCode::hash(password.toUtf8() + salt, digest, QCryptographicHash::Sha256)
+        .left(8)
+        .toHex();
+}
+
+constexpr QLatin1StringView kKeptDigestVersion("pbkdf2-sha256-1");
+
+} // namespace
+
+QString CacheUtil::passwordDigest(const QString& password) {
+    DigestMemo& memo = DigestMemo::current();
     if (auto it = memo.digests.constFind(password); it != memo.digests.cend())
         return *it;
+    ++memo.derivations;
     const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(
-        QCryptographicHash::Sha256, password.toUtf8(), installationSalt(saltPath), kPasswordIterations, 32);
+        QCryptographicHash::Sha256, password.toUtf8(), installationSalt(memo.saltPath), kPasswordIterations, 32);
     const QString digest = QString::fromLatin1(key.toHex());
-    if (memo.digests.size() >= 4)
-        memo.digests.clear();
-    memo.digests.insert(password, digest);
+    memo.keep(password, digest);
     return digest;
 }
+
+QString CacheUtil::keptPasswordDigest(const QString& password) {
+    DigestMemo& memo = DigestMemo::current();
+    const auto it = memo.digests.constFind(password);
+    if (it == memo.digests.cend())
+        return {};
+    const QByteArray salt = installationSalt(memo.saltPath);
+    const QByteArray digest = QByteArray::fromHex(it->toLatin1());
+    return QStringList{QString(kKeptDigestVersion), QString::fromLatin1(salt.toHex()), *it,
+                       QString::fromLatin1(digestCheck(password, salt, digest))}
+        .join(u':');
+}
+
+bool CacheUtil::adoptPasswordDigest(const QString& password, const QString& kept) {
+    const QStringList parts = kept.split(u':');
+    if (parts.size() != 4 || parts[0] != kKeptDigestVersion || password.isEmpty())
+        return false;
+    DigestMemo& memo = DigestMemo::current();
+    const QByteArray salt = installationSalt(memo.saltPath);
+    const QByteArray digest = QByteArray::fromHex(parts[2].toLatin1());
+    if (parts[1] != QLatin1StringView(salt.toHex()) || digest.size() != 32 ||
+        parts[2] != QLatin1StringView(digest.toHex()) ||
+        parts[3] != QLatin1StringView(digestCheck(password, salt, digest)))
+        return false;
+    memo.keep(password, parts[2]);
+    return true;
+}
+
+int CacheUtil::passwordDerivations() { return DigestMemo::current().derivations; }
 
 } // namespace client

@@ -39,6 +39,13 @@ public:
     // cache root ("keySalt") and is made on first use.
     static QString passwordDigest(const QString& password);
     static constexpr int kPasswordIterations = 100000;
+    // The digest this run knows for the password, in the form kept beside the password; empty
+    // when it has not been derived or adopted (nothing is derived for it). See Caches.h.
+    static QString keptPasswordDigest(const QString& password);
+    // Takes a kept form back when it was made for this password under this installation's salt.
+    static bool adoptPasswordDigest(const QString& password, const QString& kept);
+    // How many digests this process has derived.
+    static int passwordDerivations();
 };
 
 } // namespace client
