@@ -79,6 +79,23 @@ struct Device {
     }
 };
 
+// The application started up to its first screen's first frame; the screens on its stack then.
+int startToFirstFrame(std::optional<client::Credentials> signIn) {
+    app::MiraboApp::Options options;
+    options.splashMs = 0;
+    options.startMonitor = false;
+    options.signIn = signIn;
+    app::MiraboApp window(options);
+    platform::ui::applyProfileToWindow(&window);
+    window.show();
+    window.start();
+    while (!window.isStarted() || window.navigator().isChanging())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QPixmap painted = window.grab();
+    benchmark::DoNotOptimize(painted);
+    return window.navigator().length();
+}
+
 void BM_ColdStartToFirstScreen(benchmark::State& state) {
     Device device;
     for (auto _ : state) {
@@ -87,21 +104,8 @@ void BM_ColdStartToFirstScreen(benchmark::State& state) {
         auto context = device.makeContext();
         context->networkMonitor().setAvailable(false);
         app::QuarnContext::setInstance(std::move(context));
-        {
-            app::MiraboApp::Options options;
-            options.splashMs = 0;
-            options.startMonitor = false;
-            app::MiraboApp window(options);
-            platform::ui::applyProfileToWindow(&window);
-            window.show();
-            window.start();
-            while (!window.isStarted() || window.navigator().isChanging())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QPixmap painted = window.grab();
-            benchmark::DoNotOptimize(painted);
-            if (window.navigator().length() == 0)
-                state.SkipWithError("no first screen");
-        }
+        if (startToFirstFrame(std::nullopt) == 0)
+            state.SkipWithError("no first screen");
         app::QuarnContext::setInstance(nullptr);
     }
 }
@@ -161,19 +165,7 @@ int signedInStartProcess(const QString& dir) {
     app::QuarnContext::setInstance(std::move(context));
     int status = 1;
     {
-        app::MiraboApp::Options options;
-        options.splashMs = 0;
-        options.startMonitor = false;
-        options.signIn = kDemoUser;
-        app::MiraboApp window(options);
-        platform::ui::applyProfileToWindow(&window);
-        window.show();
-        window.start();
-        while (!window.isStarted() || window.navigator().isChanging())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QPixmap painted = window.grab();
-        benchmark::DoNotOptimize(painted);
-        if (window.navigator().length() > 0) {
+        if (startToFirstFrame(kDemoUser) > 0) {
             status = 0;
             std::fputs("frame\n", stdout);
             std::fflush(stdout);

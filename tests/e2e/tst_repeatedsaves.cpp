@@ -27,6 +27,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewNavigator.h"
+#include "support/ScreenInput.h"
 #include "support/MemorySecretStore.h"
 #include "support/StandInService.h"
 
@@ -96,7 +97,7 @@ class TestRepeatedSaves : public QObject {
         });
         return got;
     }
-    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    static void click(QWidget* w) { testsupport::click(w); }
     // Typed over what the input holds, as a learner selects all and types.
     static void retype(SpeechInput* input, const QString& text) {
         QWidget* editor = input->textInput()->editor();

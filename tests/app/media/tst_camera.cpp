@@ -332,7 +332,7 @@ private slots:
         QTRY_VERIFY(previewShown(list, 299));
         window.grab().save(galleryDir() + "/photo_library_many.png");
         auto buttons = popup->findChildren<platform::ui::Button*>();
-        QTest::mouseClick(buttons.first(), Qt::LeftButton);
+        testsupport::click(buttons.first());
         QTRY_VERIFY(!window.findChild<MediaPopup*>());
     }
 

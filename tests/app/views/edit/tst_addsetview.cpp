@@ -361,8 +361,7 @@ private slots:
         QVERIFY(popup);
         auto* list = popup->findChild<platform::ui::List*>();
         QVERIFY(list);
-        const QRect row = list->visualRect(list->model()->index(0, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        testsupport::clickRow(list, 0);
         QTRY_VERIFY(h.last("ocr"));
         QByteArray sent = h.last("ocr")->arguments.value(1).toByteArray();
         QBuffer in(&sent);

@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(same, 1);
         b.tap(b.controls->correctAnswerAt());
         QVERIFY(b.controls->isAnswerCorrect());
-        QTest::mouseClick(b.controls->mainButton(), Qt::LeftButton);
+        testsupport::click(b.controls->mainButton());
         QCOMPARE(b.screen.answers.size(), 1);
         QVERIFY(b.screen.answers.first().correct);
     }
