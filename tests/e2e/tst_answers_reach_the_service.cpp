@@ -44,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <link.h>
 #include <sqlite3.h>
 
 using namespace app;
@@ -56,6 +57,22 @@ namespace {
 
 const QString kPassword = QStringLiteral("answers-Secret-5");
 constexpr int kWait = 30000;
+
+// The AddressSanitizer runtime this process runs with, when it is a library of its own (a
+// sanitizer build): it has to come first in a child's LD_PRELOAD, before libfaketime.
+QString sanitizerRuntime() {
+    QString found;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const QString path = QString::fromLocal8Bit(info->dlpi_name);
+            if (!QFileInfo(path).fileName().startsWith(QLatin1String("libasan.so")))
+                return 0;
+            *static_cast<QString*>(out) = path;
+            return 1;
+        },
+        &found);
+    return found;
+}
 
 // A press where a finger presses: on the window, at the widget's place, so that the window's
 // hit-testing decides what it reaches.
@@ -354,10 +371,14 @@ private slots:
         env.insert(QString::fromLatin1(kClockAheadRun), QStringLiteral("1"));
         env.insert(QStringLiteral("ANSWERS_E2E_ENDPOINT"), m_service.baseUrl());
         env.insert(QStringLiteral("ANSWERS_E2E_CA"), m_service.caFile());
-        env.insert(QStringLiteral("LD_PRELOAD"), faketime);
+        const QString runtime = sanitizerRuntime();
+        env.insert(QStringLiteral("LD_PRELOAD"), runtime.isEmpty() ? faketime : runtime + u' ' + faketime);
         env.insert(QStringLiteral("FAKETIME"), QStringLiteral("+1d"));
-        // Timers and waits keep the true pace.
+        // Timers and waits keep the true pace; without the second setting libfaketime still moves
+        // the end of every timed wait on the steady clock, which then ends at once (the sound
+        // player's wait for its thread at the end among them).
         env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        env.insert(QStringLiteral("FAKETIME_FORCE_MONOTONIC_FIX"), QStringLiteral("0"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("answersWithTheClockADayAhead")});

@@ -35,7 +35,9 @@ bool StandInService::start(const QString& demoUser, const QString& demoPassword,
         environment.insert(QStringLiteral("SERVICE_DEMO_PASSWORD"), demoPassword);
         m_process->setProcessEnvironment(environment);
     }
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    // Its standard output (the start-up lines, the request log) is read here; its error output
+    // (faults, sanitizer reports) goes straight to the test's own, where the test run shows it.
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The service ends with the test, also one that aborts or crashes before its destructors run.
     const pid_t test = getpid();
     m_process->setChildProcessModifier([test] {

@@ -23,12 +23,13 @@ namespace {
 // drawn by the scroller skin lists have, from the editor's line positions.
 class EditorBars final : public QWidget {
 public:
-    explicit EditorBars(QPlainTextEdit* area) : QWidget(area), m_area(area), m_skin(ScrollerSkin::makeDefault()) {
+    explicit EditorBars(QPlainTextEdit* area)
+        : QWidget(area), m_area(area), m_viewport(area->viewport()), m_skin(ScrollerSkin::makeDefault()) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         QScrollBar* bar = area->verticalScrollBar();
         connect(bar, &QScrollBar::valueChanged, this, [this] {
             m_sinceScroll.restart();
@@ -53,8 +54,10 @@ public:
     }
 
 protected:
+    // The viewport is known from the start: it still sends events while the editor is taken
+    // down, when the editor can no longer be asked for it.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_area->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        if (watched == m_viewport && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
             follow();
         return QWidget::eventFilter(watched, event);
     }
@@ -68,11 +71,12 @@ protected:
 
 private:
     void follow() {
-        setGeometry(m_area->viewport()->geometry());
+        setGeometry(m_viewport->geometry());
         raise();
     }
 
     QPlainTextEdit* m_area;
+    QWidget* m_viewport;
     std::unique_ptr<ScrollerSkin> m_skin;
     QElapsedTimer m_sinceScroll;
     QElapsedTimer m_sinceShown;

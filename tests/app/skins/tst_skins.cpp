@@ -50,19 +50,20 @@ bool near(const QColor& a, const QColor& b, int tolerance = 3) {
 }
 
 // A bar with one navigation button and one action button, skinned by QuarnActionBarSkin.
+// The buttons are made only for the groups the bar has, which then own them.
 struct Bar {
     ActionBar bar;
-    Button* back = new Button(QStringLiteral("Back"));
-    Button* add = new Button(QStringLiteral("Add"));
+    Button* back = nullptr;
+    Button* add = nullptr;
     Bar(bool navigation, bool action, const QString& title) {
         if (navigation) {
             auto* nav = new NavigationContent;
-            nav->add(back);
+            nav->add(back = new Button(QStringLiteral("Back")));
             bar.setNavigationContent(nav);
         }
         if (action) {
             auto* act = new ActionContent;
-            act->add(add);
+            act->add(add = new Button(QStringLiteral("Add")));
             bar.setActionContent(act);
         }
         bar.setTitle(title);

@@ -78,7 +78,7 @@ inline std::vector<float> speechSamplesFromWave(const QString& path) {
     for (qsizetype at = 12; at + 8 <= bytes.size();) {
         const QByteArray id = bytes.mid(at, 4);
         const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
-        if (id == "fmt ") {
+        if (id == "fmt " && at + 24 <= bytes.size()) {
             format.setChannelCount(qFromLittleEndian<quint16>(bytes.constData() + at + 10));
             format.setSampleRate(int(qFromLittleEndian<quint32>(bytes.constData() + at + 12)));
             const quint16 bits = qFromLittleEndian<quint16>(bytes.constData() + at + 22);

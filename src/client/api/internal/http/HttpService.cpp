@@ -68,7 +68,8 @@ std::shared_ptr<AsyncToken> HttpService::send() {
         throw std::logic_error("an HTTP service is sent once");
     m_sent = true;
     auto token = std::make_shared<AsyncToken>(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    // The handler keeps this service alive until the request has ended, and deletes itself then.
+    // The handler keeps this service alive until the request has ended, and deletes itself then;
+    // the network manager deletes one still pending when it goes.
     HttpMessageResponder* handler = makeMessageResponder();
     handler->start(shared_from_this(), token);
     return token;

@@ -58,6 +58,10 @@ void HttpMessageResponder::start(std::shared_ptr<HttpService> service, std::shar
     m_service = std::move(service);
     m_token = std::move(token);
     m_url = m_service->url;
+    // The manager owns what is still pending when it goes (at the end of the application), the
+    // service it keeps alive included; no outcome is delivered then.
+    QNetworkAccessManager* manager = apiNetworkAccessManager();
+    setParent(manager);
 
     const QUrl base(m_url, QUrl::StrictMode);
     const QString scheme = base.scheme().toLower();
@@ -93,7 +97,6 @@ void HttpMessageResponder::start(std::shared_ptr<HttpService> service, std::shar
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
-    QNetworkAccessManager* manager = apiNetworkAccessManager();
     if (post) {
         // The standard form encoding names its own content type.
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));

@@ -461,6 +461,22 @@ private slots:
         QVERIFY(waitFor(outcome));
     }
 
+    // A request still pending when the network manager goes (at the end of the application) goes
+    // with it: the service it kept alive is freed, and nothing is delivered.
+    void pendingRequestGoesWithTheManager() {
+        server.enqueue(ScriptedReply::json("{}").delayed(2000));
+        auto s = service("GET", server.baseUrl() + "/pending");
+        const std::weak_ptr<HttpService> alive = s;
+        auto outcome = sendAndRecord(s);
+        s.reset();
+        QVERIFY(server.waitForRequests(1));
+        QVERIFY(!alive.expired());
+        delete apiNetworkAccessManager();
+        QVERIFY(alive.expired());
+        QTest::qWait(100);
+        QVERIFY(!outcome->done());
+    }
+
     void manyRequestsInFlight() {
         server.setHandler([](const RecordedRequest& r) {
             return ScriptedReply::json(r.path.toUtf8()).delayed(r.path.endsWith('0') ? 200 : 0);
