@@ -4,10 +4,13 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
 
@@ -28,6 +31,14 @@ std::shared_ptr<SoundPlayer>& current() {
 // How long the end of a player waits for its thread; a thread stuck in an audio device is left
 // behind rather than waited for.
 constexpr int kStopWaitMs = 2000;
+
+// The kind of recording as the link names it ("mp3"), for the backend; a name of the service's
+// choosing never becomes more than a short suffix of letters and digits.
+QString recordingSuffix(const QString& link) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+    const QString suffix = QFileInfo(QUrl(link).path()).suffix();
+    return plain.match(suffix).hasMatch() ? QLatin1Char('.') + suffix.toLower() : QString();
+}
 
 } // namespace
 
@@ -105,13 +116,18 @@ void SoundPlayerWorker::play(quint64 command, const QByteArray& bytes, const QSt
     }
     if (overtaken(command))
         return;
-    m_buffer = std::make_unique<QBuffer>();
-    m_buffer->setData(bytes);
-    m_buffer->open(QIODevice::ReadOnly);
+    const qsizetype length = bytes.size();
+    // From a file, not a QBuffer: the FFmpeg backend of Qt 6.4 never frees the reading context it
+    // makes for a device (some 32 KiB a recording), and frees the one it opens for a file.
+    m_file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/recording-XXXXXX") + recordingSuffix(link));
+    if (!m_file->open() || m_file->write(bytes) != length || !m_file->flush()) {
+        emit failed(m_file->errorString(), link, length);
+        release();
+        return;
+    }
     m_output = std::make_unique<QAudioOutput>();
     m_player = std::make_unique<QMediaPlayer>();
     m_player->setAudioOutput(m_output.get());
-    const qsizetype length = bytes.size();
     connect(m_player.get(), &QMediaPlayer::errorOccurred, this,
             [this, link, length](QMediaPlayer::Error, const QString& message) { emit failed(message, link, length); });
     connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this, [this, link](QMediaPlayer::PlaybackState state) {
@@ -122,8 +138,7 @@ void SoundPlayerWorker::play(quint64 command, const QByteArray& bytes, const QSt
         if (status == QMediaPlayer::EndOfMedia)
             emit finished(link);
     });
-    // The link's name tells the backend the kind of recording.
-    m_player->setSourceDevice(m_buffer.get(), QUrl(link));
+    m_player->setSource(QUrl::fromLocalFile(m_file->fileName()));
     m_player->play();
 }
 
@@ -138,11 +153,11 @@ void SoundPlayerWorker::stop(quint64 command) {
 void SoundPlayerWorker::release() {
     if (m_player) {
         m_player->disconnect(this);
-        m_player->setSourceDevice(nullptr);
+        m_player->setSource(QUrl());
     }
     m_player.reset();
     m_output.reset();
-    m_buffer.reset();
+    m_file.reset();
 }
 
 } // namespace app

@@ -8,8 +8,8 @@
 #include <memory>
 
 class QAudioOutput;
-class QBuffer;
 class QMediaPlayer;
+class QTemporaryFile;
 class QThread;
 
 namespace app {
@@ -35,7 +35,7 @@ public:
 // application object exists).
 void selectMediaBackend();
 
-// QMediaPlayer over a QBuffer of the bytes, on the default audio output. The player and its output
+// QMediaPlayer over the bytes, on the default audio output. The player and its output
 // live on a thread of their own and get their commands posted: opening an audio device can block
 // (a sound server that does not answer, a backend waiting on its device), and it must never block
 // the window. A command that was overtaken while the thread was busy is skipped.
@@ -84,7 +84,8 @@ private:
     std::shared_ptr<std::atomic<quint64>> m_latest;
     std::unique_ptr<QMediaPlayer> m_player;
     std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QBuffer> m_buffer;
+    // The recording being played, in an owner-only file of its own while it plays.
+    std::unique_ptr<QTemporaryFile> m_file;
 };
 
 } // namespace app
