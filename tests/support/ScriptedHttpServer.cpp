@@ -316,15 +316,20 @@ namespace {
 // whole in this process's memory.
 void sendRaw(QTcpSocket* socket, const ScriptedReply& reply) {
     socket->write(reply.raw);
+    // Counted here: a TLS socket's bytesToWrite() does not count what waits to be encrypted, and
+    // its bytesWritten() comes once the bytes are encrypted, not sent.
+    auto* tls = qobject_cast<QSslSocket*>(socket);
     auto left = std::make_shared<qint64>(reply.fillBytes);
+    auto pending = std::make_shared<qint64>(0);
     const bool close = reply.closeAfter;
     const char fill = reply.fill;
-    auto more = [socket, left, close, fill] {
+    auto more = [socket, tls, left, pending, close, fill] {
         constexpr qint64 piece = 64 * 1024;
-        while (*left > 0 && socket->bytesToWrite() < piece) {
+        while (*left > 0 && *pending < piece && (!tls || tls->encryptedBytesToWrite() < piece)) {
             const qint64 n = qMin(piece, *left);
             socket->write(QByteArray(n, fill));
             *left -= n;
+            *pending += n;
         }
         if (*left == 0) {
             *left = -1;
@@ -333,7 +338,12 @@ void sendRaw(QTcpSocket* socket, const ScriptedReply& reply) {
         }
     };
     if (reply.fillBytes > 0)
-        QObject::connect(socket, &QIODevice::bytesWritten, socket, more);
+        QObject::connect(socket, &QIODevice::bytesWritten, socket, [more, pending](qint64 n) {
+            *pending = qMax<qint64>(0, *pending - n);
+            more();
+        });
+    if (reply.fillBytes > 0 && tls)
+        QObject::connect(tls, &QSslSocket::encryptedBytesWritten, socket, more);
     more();
 }
 
