@@ -239,7 +239,7 @@ void BoundedHttpReply::onBytesWritten(qint64 bytes) {
 }
 
 bool BoundedHttpReply::bufferFull() const {
-    return !m_discardBody && m_readBufferSize > 0 && m_buffer.size() >= m_readBufferSize;
+    return !m_discardBody && m_readBufferSize > 0 && buffered() >= m_readBufferSize;
 }
 
 void BoundedHttpReply::processLater() {
@@ -452,7 +452,7 @@ BoundedHttpReply::Step BoundedHttpReply::headComplete() {
 BoundedHttpReply::Step BoundedHttpReply::takeBody(qint64 limit) {
     qint64 n = qMin<qint64>(limit, m_in.size());
     if (!m_discardBody && m_readBufferSize > 0)
-        n = qMin(n, m_readBufferSize - m_buffer.size());
+        n = qMin(n, m_readBufferSize - buffered());
     if (n <= 0)
         return Step::NeedMore;
     if (!m_discardBody)
@@ -546,7 +546,7 @@ BoundedHttpReply::Step BoundedHttpReply::parseBody() {
 }
 
 void BoundedHttpReply::endOfStream() {
-    if (m_phase == Phase::Head && !m_sawBytes && m_reused && !m_retried) {
+    if ((m_phase == Phase::Head || m_phase == Phase::Waiting) && !m_sawBytes && m_reused && !m_retried) {
         // A kept-alive connection the server had closed meanwhile: once more on another.
         m_retried = true;
         releaseConnection(false);
@@ -573,7 +573,7 @@ void BoundedHttpReply::onSocketError(QAbstractSocket::SocketError error) {
         process();
         return;
     }
-    if (m_phase == Phase::Head && !m_sawBytes && m_reused && !m_retried) {
+    if ((m_phase == Phase::Head || m_phase == Phase::Waiting) && !m_sawBytes && m_reused && !m_retried) {
         m_peerClosed = true;
         endOfStream();
         return;
@@ -793,14 +793,22 @@ void BoundedHttpReply::close() {
     abort();
 }
 
-qint64 BoundedHttpReply::bytesAvailable() const { return QNetworkReply::bytesAvailable() + m_buffer.size(); }
+qint64 BoundedHttpReply::bytesAvailable() const { return QNetworkReply::bytesAvailable() + buffered(); }
 
 qint64 BoundedHttpReply::readData(char* data, qint64 maxSize) {
-    const qint64 n = qMin<qint64>(maxSize, m_buffer.size());
+    const qint64 n = qMin<qint64>(maxSize, buffered());
     if (n <= 0)
         return m_done ? -1 : 0;
-    std::memcpy(data, m_buffer.constData(), size_t(n));
-    m_buffer.remove(0, n);
+    std::memcpy(data, m_buffer.constData() + m_readAt, size_t(n));
+    m_readAt += n;
+    // Read from the front, compacted now and then: small reads of a large body stay linear.
+    if (m_readAt == m_buffer.size()) {
+        m_buffer.clear();
+        m_readAt = 0;
+    } else if (m_readAt > kInputChunk && m_readAt * 2 > m_buffer.size()) {
+        m_buffer.remove(0, m_readAt);
+        m_readAt = 0;
+    }
     if (!m_done && m_phase == Phase::Body && m_readBufferSize > 0)
         processLater(); // room again: the connection is read on
     return n;

@@ -76,6 +76,7 @@ private:
     void resetResponse();
     void processLater();
     bool bufferFull() const;
+    qint64 buffered() const { return m_buffer.size() - m_readAt; }
 
     QPointer<HttpConnectionPool> m_pool;
     QString m_key;
@@ -114,7 +115,8 @@ private:
 
     qint64 m_requestHeadBytes = 0;
     qint64 m_written = 0;
-    QByteArray m_buffer; // the body not read by the caller yet
+    QByteArray m_buffer; // the body not read by the caller yet, from m_readAt on
+    qint64 m_readAt = 0;
     qint64 m_readBufferSize = 0;
     qint64 m_received = 0;
     qint64 m_total = -1;
