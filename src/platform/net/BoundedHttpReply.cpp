@@ -20,9 +20,13 @@ constexpr qint64 kSocketBuffer = 256 * 1024;
 
 int defaultPort(const QString& scheme) { return scheme == QLatin1String("https") ? 443 : 80; }
 
-QString keyFor(const QUrl& url) {
+// A TLS connection is reused only by requests that trust the same certificates.
+QString keyFor(const QUrl& url, size_t trustTag) {
     const QString scheme = url.scheme().toLower();
-    return HttpConnectionPool::keyOf(scheme, url.host(), url.port(defaultPort(scheme)));
+    QString key = HttpConnectionPool::keyOf(scheme, url.host(), url.port(defaultPort(scheme)));
+    if (scheme == QLatin1String("https"))
+        key += QLatin1Char('#') + QString::number(trustTag, 16);
+    return key;
 }
 
 bool hasLineBreak(const QByteArray& text) {
@@ -82,6 +86,7 @@ BoundedHttpReply::BoundedHttpReply(HttpConnectionPool* pool, const QNetworkReque
                                    QObject* parent)
     : QNetworkReply(parent), m_pool(pool), m_current(request), m_settings(std::move(settings)),
       m_sslConfiguration(request.sslConfiguration()), m_redirectsLeft(request.maximumRedirectsAllowed()) {
+    m_trustTag = qHashRange(m_sslConfiguration.caCertificates().cbegin(), m_sslConfiguration.caCertificates().cend());
     setOperation(m_settings.operation);
     setRequest(request);
     setUrl(request.url());
@@ -126,7 +131,7 @@ void BoundedHttpReply::start() {
             Qt::QueuedConnection);
         return;
     }
-    m_key = keyFor(url);
+    m_key = keyFor(url, m_trustTag);
     m_phase = Phase::Waiting;
     if (m_pool)
         m_pool->request(m_key, this);
@@ -703,7 +708,7 @@ void BoundedHttpReply::followRedirect(const QUrl& target) {
     setUrl(target);
     resetResponse();
     m_retried = false;
-    m_key = keyFor(target);
+    m_key = keyFor(target, m_trustTag);
     m_phase = Phase::Waiting;
     if (m_pool)
         m_pool->request(m_key, this);

@@ -84,6 +84,7 @@ private:
     QNetworkRequest m_current;
     Settings m_settings;
     QSslConfiguration m_sslConfiguration;
+    size_t m_trustTag = 0;
     QSslSocket* m_socket = nullptr;
     bool m_reused = false;
     bool m_retried = false;

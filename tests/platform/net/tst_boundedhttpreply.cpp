@@ -537,6 +537,30 @@ private slots:
         delete r;
     }
 
+    // A kept-alive TLS connection serves only requests that trust what it was checked against.
+    void tlsConnectionIsKeptPerTrust() {
+        ScriptedHttpServer https(ScriptedHttpServer::Scheme::Https);
+        QVERIFY(https.listen());
+        https.setHandler([](const RecordedRequest&) { return ScriptedReply::json("{}"); });
+        QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+        trusting.addCaCertificates(ScriptedHttpServer::caCertificates());
+        const QList<QSslConfiguration> configurations{trusting, trusting, QSslConfiguration::defaultConfiguration()};
+        QList<int> errors;
+        for (const QSslConfiguration& tls : configurations) {
+            QNetworkRequest request(QUrl(https.baseUrl() + "/s"));
+            request.setSslConfiguration(tls);
+            QNetworkReply* r = manager->get(request);
+            QVERIFY(finish(r));
+            errors << int(r->error());
+            delete r;
+        }
+        QCOMPARE(errors, (QList<int>{QNetworkReply::NoError, QNetworkReply::NoError,
+                                     QNetworkReply::SslHandshakeFailedError}));
+        // The server counts the connections whose handshake it completed: the refused one is not.
+        QCOMPARE(https.connectionCount(), 1);
+        QCOMPARE(https.requests().size(), 2);
+    }
+
     // Another scheme is Qt's own business.
     void otherSchemesGoToQt() {
         QTemporaryFile file;
