@@ -5,6 +5,7 @@
 
 #include <QSslSocket>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::net {
@@ -414,38 +415,37 @@ BoundedHttpReply::Step BoundedHttpReply::headComplete() {
     m_keepAlive = m_framing != Framing::UntilClose
                   && (m_http11 ? !tokenListHas(connection, "close") : tokenListHas(connection, "keep-alive"));
 
-    const auto policy = m_settings.redirectPolicy;
-    if (isRedirectStatus(m_status) && !location.isEmpty() && policy != QNetworkRequest::ManualRedirectPolicy) {
-        // Followed once this reply's body has passed; its head and body are not the caller's.
+    const bool redirect = isRedirectStatus(m_status) && !location.isEmpty();
+    if (redirect && m_settings.redirectPolicy != QNetworkRequest::ManualRedirectPolicy) {
+        // Followed once this reply's body has passed; that body is not the caller's.
         m_redirectTarget = m_current.url().resolved(QUrl::fromEncoded(location));
         m_discardBody = true;
-    } else {
-        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, m_status);
-        setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, QString::fromLatin1(m_reason));
-        setAttribute(QNetworkRequest::ConnectionEncryptedAttribute,
-                     m_current.url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0);
-        setAttribute(QNetworkRequest::Http2WasUsedAttribute, false);
-        if (isRedirectStatus(m_status) && !location.isEmpty())
-            setAttribute(QNetworkRequest::RedirectionTargetAttribute, QUrl::fromEncoded(location));
-        QList<QByteArray> seen;
-        for (const auto& [name, value] : m_headers) {
-            // Repeated fields are joined as Qt's own client joins them.
-            QByteArray combined = value;
-            for (const QByteArray& s : seen)
-                if (s.compare(name, Qt::CaseInsensitive) == 0) {
-                    const bool cookie = name.compare("Set-Cookie", Qt::CaseInsensitive) == 0;
-                    combined = rawHeader(s) + (cookie ? "\n" : ", ") + value;
-                    break;
-                }
-            if (combined.constData() == value.constData())
-                seen << name;
-            setRawHeader(name, combined);
-        }
-        QPointer<BoundedHttpReply> self(this);
-        emit metaDataChanged();
-        if (!self || m_done)
-            return Step::Stop;
     }
+    // Every head is told, a redirect's too, as Qt's own client tells them; the next replaces it.
+    for (const QByteArray& name : std::exchange(m_published, {}))
+        setRawHeader(name, QByteArray());
+    setAttribute(QNetworkRequest::HttpStatusCodeAttribute, m_status);
+    setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, QString::fromLatin1(m_reason));
+    setAttribute(QNetworkRequest::ConnectionEncryptedAttribute,
+                 m_current.url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0);
+    setAttribute(QNetworkRequest::Http2WasUsedAttribute, false);
+    setAttribute(QNetworkRequest::RedirectionTargetAttribute, redirect ? QVariant(QUrl::fromEncoded(location)) : QVariant());
+    for (const auto& [name, value] : m_headers) {
+        // Repeated fields are joined as Qt's own client joins them.
+        auto same = std::find_if(m_published.cbegin(), m_published.cend(),
+                                 [&name](const QByteArray& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+        if (same == m_published.cend()) {
+            m_published << name;
+            setRawHeader(name, value);
+        } else {
+            const bool cookie = name.compare("Set-Cookie", Qt::CaseInsensitive) == 0;
+            setRawHeader(*same, rawHeader(*same) + (cookie ? "\n" : ", ") + value);
+        }
+    }
+    QPointer<BoundedHttpReply> self(this);
+    emit metaDataChanged();
+    if (!self || m_done)
+        return Step::Stop;
     m_phase = Phase::Body;
     if (m_framing == Framing::None || (m_framing == Framing::Length && m_remaining == 0)) {
         complete();

@@ -104,6 +104,7 @@ private:
     QByteArray m_reason;
     bool m_http11 = true;
     QList<QPair<QByteArray, QByteArray>> m_headers;
+    QList<QByteArray> m_published; // the names of the header fields the caller sees
     Framing m_framing = Framing::None;
     Chunk m_chunk = Chunk::Size;
     qint64 m_remaining = 0;

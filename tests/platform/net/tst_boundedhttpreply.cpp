@@ -426,9 +426,9 @@ private slots:
         QTest::newRow("manual") << int(QNetworkRequest::ManualRedirectPolicy) << false << int(QNetworkReply::NoError)
                                 << 302;
         QTest::newRow("same origin, other port") << int(QNetworkRequest::SameOriginRedirectPolicy) << false
-                                                 << int(QNetworkReply::InsecureRedirectError) << 0;
+                                                 << int(QNetworkReply::InsecureRedirectError) << 302;
         QTest::newRow("https to http") << int(QNetworkRequest::NoLessSafeRedirectPolicy) << true
-                                       << int(QNetworkReply::InsecureRedirectError) << 0;
+                                       << int(QNetworkReply::InsecureRedirectError) << 302;
         QTest::newRow("user verified") << int(QNetworkRequest::UserVerifiedRedirectPolicy) << false
                                        << int(QNetworkReply::NoError) << 200;
     }
@@ -457,7 +457,12 @@ private slots:
         }
         QNetworkReply* r = manager->get(request);
         QList<QUrl> told;
-        connect(r, &QNetworkReply::redirected, r, [&told, r, policy](const QUrl& url) {
+        QStringList order; // as Qt's own client: the redirect's head, the redirect, the next head
+        connect(r, &QNetworkReply::metaDataChanged, r, [&order, r] {
+            order << "head " + r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toString();
+        });
+        connect(r, &QNetworkReply::redirected, r, [&told, &order, r, policy](const QUrl& url) {
+            order << "redirected";
             told << url;
             if (policy == QNetworkRequest::UserVerifiedRedirectPolicy)
                 emit r->redirectAllowed();
@@ -469,6 +474,8 @@ private slots:
             QCOMPARE(r->readAll(), QByteArray("{\"there\":1}"));
             QCOMPARE(told, QList<QUrl>{QUrl(target.baseUrl() + "/t")});
             QCOMPARE(r->url(), QUrl(target.baseUrl() + "/t"));
+            QCOMPARE(order, (QStringList{"head 302", "redirected", "head 200"}));
+            QVERIFY(!r->hasRawHeader("Location"));
         } else {
             QVERIFY(target.requests().isEmpty());
         }
