@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UBSan in build-asan/ and runs every test there.
 # Any report of either sanitizer fails the run, also one from a process a test started (the client,
-# the stand-in service) whose test still passed: AddressSanitizer's reports go to files, UBSan's
-# to the standard error of their process (GCC's UBSan beside ASan writes no files), which the tests
-# pass on into CTest's log; both are shown at the end. Extra arguments go to the CMake configure
-# step. Installs what is missing of scripts/packages.txt, as ./test does.
+# the stand-in service) whose test still passed. AddressSanitizer's reports go to files. UBSan's go
+# to the standard error of their process (GCC's UBSan beside ASan writes no files): a test's own and
+# the stand-in service's reach CTest's log, which is searched, and a process UBSan stops ends with
+# status 86, which the tests that start the client check. Both kinds are shown at the end. Extra
+# arguments go to the CMake configure step. Installs what is missing of scripts/packages.txt, as
+# ./test does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh
