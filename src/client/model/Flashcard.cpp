@@ -109,16 +109,25 @@ bool decodeNamedEntities(const QString& value, QString& out) {
     return true;
 }
 
+// Printable ASCII at both ends: nothing to trim.
+bool endsPrintableAscii(const QString& value) {
+    const char16_t first = value.front().unicode();
+    const char16_t last = value.back().unicode();
+    return first > 0x20 && first < 0x7F && last > 0x20 && last < 0x7F;
+}
+
+// Whether decodeXmlText gives the value back as it is, without making a copy to tell.
+bool decodesToItself(const QString& value) {
+    return !value.isEmpty() && isPlainCharacterData(value) && endsPrintableAscii(value);
+}
+
 } // namespace
 
 QString decodeXmlText(const QString& value) {
     if (value.isNull())
         return QStringLiteral("");
     if (!value.isEmpty() && isPlainCharacterData(value)) {
-        // Printable ASCII at both ends: nothing to trim.
-        const char16_t first = value.front().unicode();
-        const char16_t last = value.back().unicode();
-        if (first > 0x20 && first < 0x7F && last > 0x20 && last < 0x7F)
+        if (endsPrintableAscii(value))
             return value;
         return value.trimmed();
     }
@@ -145,7 +154,7 @@ void Question::setExamples(const QStringList& values) {
     QString decoded;
     for (; same < values.size(); ++same) {
         const QString& v = values[same];
-        if (v.isNull())
+        if (v.isNull() || decodesToItself(v))
             continue;
         decoded = decodeXmlText(v);
         if (decoded.constData() != v.constData() || decoded.size() != v.size())

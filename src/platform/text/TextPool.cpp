@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -15,6 +19,16 @@ using Block = QTypedArrayData<char16_t>;
 // Widens the ASCII start of the text into out; returns how many bytes that took.
 qsizetype widenAscii(const char* in, qsizetype n, char16_t* out) {
     qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(bytes))
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
     for (; i + 8 <= n; i += 8) {
         quint64 w;
         std::memcpy(&w, in + i, 8);
@@ -28,9 +42,78 @@ qsizetype widenAscii(const char* in, qsizetype n, char16_t* out) {
     return i;
 }
 
+// Whether the short texts (at most kSharedBytes) are the same: overlapping loads instead of a call
+// of memcmp.
+bool sameShortBytes(const char* a, const char* b, size_t n) {
+    const auto load8 = [](const char* p) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        return w;
+    };
+    const auto load4 = [](const char* p) {
+        quint32 w;
+        std::memcpy(&w, p, 4);
+        return w;
+    };
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (load8(a + i) != load8(b + i))
+                return false;
+        return load8(a + n - 8) == load8(b + n - 8);
+    }
+    if (n >= 4)
+        return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
+// Ends the text without releasing its reference: whoever called took it over.
+void forget(QString& text) {
+    union Husk {
+        Husk() {}
+        ~Husk() {}
+        QStringPrivate p;
+    } husk;
+    new (&husk.p) QStringPrivate(std::move(text.data_ptr()));
+}
+
 } // namespace
 
-TextPool::~TextPool() { release(); }
+TextPool::~TextPool() {
+    if (m_shared)
+        for (size_t i = 0; i < kSharedTexts; ++i)
+            giveBack(m_shared[i].d, m_shared[i].held);
+    release();
+}
+
+void TextPool::reference(QArrayData* d, qsizetype n) {
+    if (d != m_block) {
+        d->ref_.fetchAndAddRelaxed(int(n));
+        return;
+    }
+    if (m_credit < n) {
+        m_block->ref_.fetchAndAddRelaxed(kCreditBatch);
+        m_credit += kCreditBatch;
+    }
+    m_credit -= n;
+}
+
+void TextPool::giveBack(QArrayData* d, qsizetype n) {
+    if (!d || !n)
+        return;
+    if (d == m_block)
+        m_credit += n;
+    else if (d->ref_.fetchAndAddOrdered(-int(n)) == int(n))
+        Block::deallocate(d);
+}
+
+void TextPool::recycle(QString& text) {
+    if (m_block && text.data_ptr().d_ptr() == m_block) {
+        ++m_credit;
+        forget(text);
+        return;
+    }
+    text = QString();
+}
 
 void TextPool::release() {
     // The pool's own reference and the ones taken ahead for texts not made.
@@ -85,6 +168,41 @@ QString TextPool::fromUtf8(QByteArrayView utf8) {
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(m_next + ascii), utf8.sliced(ascii));
     return take(reinterpret_cast<const char16_t*>(end) - m_next);
+}
+
+} // namespace platform
+
+namespace platform {
+
+QString TextPool::sharedFromUtf8(QByteArrayView utf8) {
+    const qsizetype n = utf8.size();
+    if (n == 0 || n > kSharedBytes)
+        return fromUtf8(utf8);
+    if (!m_shared)
+        m_shared = std::make_unique<Shared[]>(kSharedTexts);
+    const size_t place = (size_t(n) * 31 + uchar(utf8.front()) * 7 + uchar(utf8.back()) * 131 +
+                          uchar(utf8[n / 2])) % kSharedTexts;
+    Shared& s = m_shared[place];
+    if (s.size != n || !sameShortBytes(s.bytes, utf8.data(), size_t(n))) {
+        QString made = fromUtf8(utf8);
+        QArrayData* d = made.data_ptr().d_ptr();
+        if (!d)
+            return made;
+        giveBack(s.d, s.held);
+        s.size = qint8(n);
+        std::memcpy(s.bytes, utf8.data(), size_t(n));
+        s.d = d;
+        s.data = made.data_ptr().data();
+        s.units = qint8(made.size());
+        s.held = 1;
+        forget(made);  // its reference is the kept text's
+    }
+    if (s.held == 1) {
+        reference(s.d, kSharedBatch);
+        s.held += kSharedBatch;
+    }
+    --s.held;
+    return QString(QStringPrivate(static_cast<Block*>(s.d), s.data, s.units));
 }
 
 } // namespace platform

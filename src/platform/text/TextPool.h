@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
+
 namespace platform {
 
 // Makes the many short texts of one reply or stored record without an allocation each: texts
@@ -23,21 +25,46 @@ public:
     // As textFromUtf8: every character kept (a leading U+FEFF too), a byte that is no UTF-8
     // becomes U+FFFD, the empty input gives an empty (not null) text.
     QString fromUtf8(QByteArrayView utf8);
+    // The same text for short texts that repeat across the records of a reply (languages, names,
+    // labels): the last ones made are kept and handed out again, one QString shared. Neither a
+    // text made again nor one handed out again costs an atomic operation most of the time.
+    QString sharedFromUtf8(QByteArrayView utf8);
+    // Drops the text (it is null afterwards). A text of the pool's current block gives its
+    // reference back to the pool instead of releasing it with an atomic operation.
+    void recycle(QString& text);
 
     static constexpr qsizetype kBlockUnits = 16 * 1024;
-    static constexpr qsizetype kLongText = 1024;  // units; longer texts are allocated alone
+    static constexpr qsizetype kLongText = 1024;     // units; longer texts are allocated alone
+    static constexpr qsizetype kSharedBytes = 32;    // longer texts are made each time
+    static constexpr size_t kSharedTexts = 257;
 
 private:
     // Room for units characters and the closing 0 at m_next.
     bool reserve(qsizetype units);
     QString take(qsizetype units);
     void release();
+    // Takes n references of block d for a holder that keeps them; gives them back.
+    void reference(QArrayData* d, qsizetype n);
+    void giveBack(QArrayData* d, qsizetype n);
 
     static constexpr int kCreditBatch = 256;
     QArrayData* m_block = nullptr;  // one reference held by the pool, and m_credit more
     qsizetype m_credit = 0;
     char16_t* m_next = nullptr;
     qsizetype m_left = 0;
+
+    // One text kept for sharing, with a stock of references of its block so that handing it out
+    // needs no atomic operation. One cache line.
+    struct alignas(64) Shared {
+        char bytes[kSharedBytes];
+        QArrayData* d = nullptr;
+        char16_t* data = nullptr;
+        qint32 held = 0;   // references of d held here, one of them for the kept text itself
+        qint8 size = -1;   // of bytes; -1 while the place is free
+        qint8 units = 0;
+    };
+    static constexpr qint32 kSharedBatch = 64;
+    std::unique_ptr<Shared[]> m_shared;  // kSharedTexts places, made when first asked for
 };
 
 } // namespace platform
