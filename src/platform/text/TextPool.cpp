@@ -85,16 +85,20 @@ TextPool::~TextPool() {
     release();
 }
 
-void TextPool::reference(QArrayData* d, qsizetype n) {
-    if (d != m_block) {
-        d->ref_.fetchAndAddRelaxed(int(n));
-        return;
-    }
+void TextPool::takeCredit(qsizetype n) {
+    // References are taken from the block a batch at a time: one atomic operation per batch.
     if (m_credit < n) {
         m_block->ref_.fetchAndAddRelaxed(kCreditBatch);
         m_credit += kCreditBatch;
     }
     m_credit -= n;
+}
+
+void TextPool::reference(QArrayData* d, qsizetype n) {
+    if (d == m_block)
+        takeCredit(n);
+    else
+        d->ref_.fetchAndAddRelaxed(int(n));
 }
 
 void TextPool::giveBack(QArrayData* d, qsizetype n) {
@@ -139,15 +143,21 @@ bool TextPool::reserve(qsizetype units) {
     return true;
 }
 
-QString TextPool::take(qsizetype units) {
-    m_next[units] = 0;
-    // References are taken from the block a batch at a time: one atomic operation per batch.
-    if (!m_credit) {
-        m_block->ref_.fetchAndAddRelaxed(kCreditBatch);
-        m_credit = kCreditBatch;
-    }
-    --m_credit;
-    QString text(QStringPrivate(static_cast<Block*>(m_block), m_next, units));
+qsizetype TextPool::convert(QByteArrayView utf8) {
+    const qsizetype n = utf8.size();
+    const qsizetype ascii = widenAscii(utf8.data(), n, m_next);
+    if (ascii == n)
+        return n;
+    // Stateless: each text on its own; a U+FEFF is a character like any other.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(m_next + ascii), utf8.sliced(ascii));
+    return reinterpret_cast<const char16_t*>(end) - m_next;
+}
+
+char16_t* TextPool::claim(qsizetype units) {
+    char16_t* text = m_next;
+    text[units] = 0;
     m_next += units + 1;
     m_left -= units + 1;
     return text;
@@ -160,19 +170,11 @@ QString TextPool::fromUtf8(QByteArrayView utf8) {
     // UTF-8 never takes fewer bytes than UTF-16 units, nor does a replaced byte.
     if (n > kLongText || !reserve(n))
         return textFromUtf8(utf8);
-    const qsizetype ascii = widenAscii(utf8.data(), n, m_next);
-    if (ascii == n)
-        return take(n);
-    // Stateless: each text on its own; a U+FEFF is a character like any other.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(m_next + ascii), utf8.sliced(ascii));
-    return take(reinterpret_cast<const char16_t*>(end) - m_next);
+    const qsizetype units = convert(utf8);
+    char16_t* text = claim(units);
+    takeCredit(1);
+    return QString(QStringPrivate(static_cast<Block*>(m_block), text, units));
 }
-
-} // namespace platform
-
-namespace platform {
 
 QString TextPool::sharedFromUtf8(QByteArrayView utf8) {
     const qsizetype n = utf8.size();
@@ -180,29 +182,29 @@ QString TextPool::sharedFromUtf8(QByteArrayView utf8) {
         return fromUtf8(utf8);
     if (!m_shared)
         m_shared = std::make_unique<Shared[]>(kSharedTexts);
-    const size_t place = (size_t(n) * 31 + uchar(utf8.front()) * 7 + uchar(utf8.back()) * 131 +
-                          uchar(utf8[n / 2])) % kSharedTexts;
-    Shared& s = m_shared[place];
+    // The ends, the middle and the length pick the place.
+    const quint32 key = quint32(uchar(utf8.front())) | quint32(uchar(utf8[n / 2])) << 8 |
+                        quint32(uchar(utf8.back())) << 16 | quint32(n) << 24;
+    Shared& s = m_shared[(key * 0x9E3779B1u) >> kSharedShift];
     if (s.size != n || !sameShortBytes(s.bytes, utf8.data(), size_t(n))) {
-        QString made = fromUtf8(utf8);
-        QArrayData* d = made.data_ptr().d_ptr();
-        if (!d)
-            return made;
+        if (!reserve(n))
+            return textFromUtf8(utf8);
         giveBack(s.d, s.held);
+        s.units = qint8(convert(utf8));
+        s.data = claim(s.units);
+        s.d = m_block;
         s.size = qint8(n);
         std::memcpy(s.bytes, utf8.data(), size_t(n));
-        s.d = d;
-        s.data = made.data_ptr().data();
-        s.units = qint8(made.size());
-        s.held = 1;
-        forget(made);  // its reference is the kept text's
-    }
-    if (s.held == 1) {
+        // One for the kept text, a stock for handing it out.
+        takeCredit(1 + kSharedBatch);
+        s.held = 1 + kSharedBatch;
+    } else if (s.held == 1) {
         reference(s.d, kSharedBatch);
         s.held += kSharedBatch;
     }
     --s.held;
     return QString(QStringPrivate(static_cast<Block*>(s.d), s.data, s.units));
 }
+
 
 } // namespace platform

@@ -36,12 +36,18 @@ public:
     static constexpr qsizetype kBlockUnits = 16 * 1024;
     static constexpr qsizetype kLongText = 1024;     // units; longer texts are allocated alone
     static constexpr qsizetype kSharedBytes = 32;    // longer texts are made each time
-    static constexpr size_t kSharedTexts = 257;
+    static constexpr int kSharedShift = 24;
+    static constexpr size_t kSharedTexts = size_t(1) << (32 - kSharedShift);
 
 private:
     // Room for units characters and the closing 0 at m_next.
     bool reserve(qsizetype units);
-    QString take(qsizetype units);
+    // Writes the text at m_next (room reserved); returns its units.
+    qsizetype convert(QByteArrayView utf8);
+    // Ends the text of units at m_next with a 0 and moves past it.
+    char16_t* claim(qsizetype units);
+    // Takes n references of the current block from the pool's stock.
+    void takeCredit(qsizetype n);
     void release();
     // Takes n references of block d for a holder that keeps them; gives them back.
     void reference(QArrayData* d, qsizetype n);
