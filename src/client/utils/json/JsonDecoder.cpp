@@ -615,6 +615,7 @@ private:
                     plan.type.construct(member);
                 }
                 [[fallthrough]];
+            case Kind::Bool:
             case Kind::Int32:
             case Kind::UInt32:
             case Kind::Int64:
