@@ -17,6 +17,7 @@
 #include "client/model/Tag.h"
 #include "client/model/UserWithDetails.h"
 #include "client/model/VariantValues.h"
+#include "platform/reflect/ClassPlan.h"
 
 #include <QtTest>
 
@@ -170,6 +171,17 @@ private slots:
         q.setSmallImage(smallImage);
         QCOMPARE(q.smallImage(), expected);
         QCOMPARE(q.smallImage().isNull(), expected.isNull());
+        // Decoders and stored copies write the property: the same, the empty value kept apart
+        // from the absent one.
+        for (const char* name : {"smallImage", "storedSmallImage"}) {
+            Question viaProperty;
+            viaProperty.image = image;
+            QString value = smallImage;
+            platform::ClassPlan::of(Question::staticMetaObject).property(QByteArrayView(name))->write(&viaProperty, &value);
+            QCOMPARE(viaProperty.smallImage(), expected);
+            QCOMPARE(viaProperty.storedSmallImage(), smallImage);
+            QCOMPARE(viaProperty.storedSmallImage().isNull(), smallImage.isNull());
+        }
     }
 
     void questionTextDecoding_data() {
