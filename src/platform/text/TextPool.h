@@ -25,9 +25,9 @@ public:
     // As textFromUtf8: every character kept (a leading U+FEFF too), a byte that is no UTF-8
     // becomes U+FFFD, the empty input gives an empty (not null) text.
     QString fromUtf8(QByteArrayView utf8);
-    // The same text for short texts that repeat across the records of a reply (languages, names,
-    // labels): the last ones made are kept and handed out again, one QString shared. Neither a
-    // text made again nor one handed out again costs an atomic operation most of the time.
+    // As fromUtf8, for texts that repeat across the records of a reply (languages, names, labels):
+    // the last short ones made are kept and handed out again, one QString shared. Neither making
+    // nor handing out a text costs an atomic operation most of the time.
     QString sharedFromUtf8(QByteArrayView utf8);
     // Drops the text (it is null afterwards). A text of the pool's current block gives its
     // reference back to the pool instead of releasing it with an atomic operation.
@@ -36,7 +36,7 @@ public:
     static constexpr qsizetype kBlockUnits = 16 * 1024;
     static constexpr qsizetype kLongText = 1024;     // units; longer texts are allocated alone
     static constexpr qsizetype kSharedBytes = 32;    // longer texts are made each time
-    static constexpr int kSharedShift = 24;
+    static constexpr int kSharedShift = 24;  // of a 32-bit hash: 256 places for shared texts
     static constexpr size_t kSharedTexts = size_t(1) << (32 - kSharedShift);
 
 private:
