@@ -47,6 +47,23 @@ ScriptedReply ScriptedReply::dropped() {
     return r;
 }
 
+ScriptedReply ScriptedReply::rawBytes(const QByteArray& bytes) {
+    ScriptedReply r;
+    r.raw = bytes;
+    return r;
+}
+
+ScriptedReply& ScriptedReply::thenFilled(qint64 count, char byte) {
+    fillBytes = count;
+    fill = byte;
+    return *this;
+}
+
+ScriptedReply& ScriptedReply::thenClosed() {
+    closeAfter = true;
+    return *this;
+}
+
 ScriptedReply& ScriptedReply::withHeader(const QByteArray& name, const QByteArray& value) {
     headers.append(qMakePair(name, value));
     return *this;
@@ -240,6 +257,7 @@ void ScriptedHttpServer::onNewConnection() {
             break;
         auto c = std::make_shared<Connection>();
         c->socket = socket;
+        ++m_accepted;
         m_connections.append(c);
         connect(socket, &QTcpSocket::readyRead, this, [this, c] { onReadyRead(c); });
         connect(socket, &QTcpSocket::disconnected, this, [this, c] {
@@ -292,6 +310,45 @@ void ScriptedHttpServer::onReadyRead(const std::shared_ptr<Connection>& c) {
     }
 }
 
+namespace {
+
+// The raw bytes, then the fill in pieces as the peer takes them, so that a long reply never sits
+// whole in this process's memory.
+void sendRaw(QTcpSocket* socket, const ScriptedReply& reply) {
+    socket->write(reply.raw);
+    // Counted here: a TLS socket's bytesToWrite() does not count what waits to be encrypted, and
+    // its bytesWritten() comes once the bytes are encrypted, not sent.
+    auto* tls = qobject_cast<QSslSocket*>(socket);
+    auto left = std::make_shared<qint64>(reply.fillBytes);
+    auto pending = std::make_shared<qint64>(0);
+    const bool close = reply.closeAfter;
+    const char fill = reply.fill;
+    auto more = [socket, tls, left, pending, close, fill] {
+        constexpr qint64 piece = 64 * 1024;
+        while (*left > 0 && *pending < piece && (!tls || tls->encryptedBytesToWrite() < piece)) {
+            const qint64 n = qMin(piece, *left);
+            socket->write(QByteArray(n, fill));
+            *left -= n;
+            *pending += n;
+        }
+        if (*left == 0) {
+            *left = -1;
+            if (close)
+                socket->disconnectFromHost();
+        }
+    };
+    if (reply.fillBytes > 0)
+        QObject::connect(socket, &QIODevice::bytesWritten, socket, [more, pending](qint64 n) {
+            *pending = qMax<qint64>(0, *pending - n);
+            more();
+        });
+    if (reply.fillBytes > 0 && tls)
+        QObject::connect(tls, &QSslSocket::encryptedBytesWritten, socket, more);
+    more();
+}
+
+} // namespace
+
 ScriptedReply ScriptedHttpServer::nextReply(const RecordedRequest& request) {
     auto it = m_byPath.find(request.path);
     if (it != m_byPath.end() && !it->empty()) {
@@ -320,6 +377,12 @@ void ScriptedHttpServer::answer(const std::shared_ptr<Connection>& c, const Reco
             return;
         if (reply.drop) {
             c->socket->abort();
+            return;
+        }
+        if (!reply.raw.isEmpty() || reply.fillBytes > 0) {
+            sendRaw(c->socket, reply);
+            if (!c->buffer.isEmpty())
+                QTimer::singleShot(0, this, [this, c] { onReadyRead(c); });
             return;
         }
         const QByteArray body = reply.gzip ? gzip(reply.body) : reply.body;

@@ -43,14 +43,22 @@ struct ScriptedReply {
     bool drop = false;   // close the connection before any status line
     bool chunked = false; // send the body in chunks, with no Content-Length
     qint64 announcedLength = -1; // the Content-Length to send instead of the body's (a lie)
+    QByteArray raw;       // sent as it is instead of a formatted reply
+    qint64 fillBytes = 0; // after `raw`, this many `fill` bytes, written as the peer takes them
+    char fill = 'a';
+    bool closeAfter = false; // close the connection once everything is written
 
     static ScriptedReply json(const QByteArray& body, int status = 200);
     static ScriptedReply dropped();
+    // Exactly these bytes on the wire (a status line, headers and body of any shape).
+    static ScriptedReply rawBytes(const QByteArray& bytes);
     ScriptedReply& withHeader(const QByteArray& name, const QByteArray& value);
     ScriptedReply& gzipped();
     ScriptedReply& delayed(int ms);
     ScriptedReply& inChunks();
     ScriptedReply& announcing(qint64 length);
+    ScriptedReply& thenFilled(qint64 count, char byte = 'a');
+    ScriptedReply& thenClosed();
 };
 
 // A scripted HTTP or HTTPS server in the test's own event loop. Replies are taken, in order,
@@ -78,6 +86,8 @@ public:
 
     const QList<RecordedRequest>& requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
+    // Connections accepted since the server was made.
+    int connectionCount() const { return m_accepted; }
     // Waits in the event loop until `count` requests arrived or the time is up.
     bool waitForRequests(int count, int timeoutMs = 5000);
 
@@ -105,6 +115,7 @@ private:
     std::function<ScriptedReply(const RecordedRequest&)> m_handler;
     QList<RecordedRequest> m_requests;
     QList<std::shared_ptr<Connection>> m_connections;
+    int m_accepted = 0;
 };
 
 } // namespace testsupport

@@ -1,5 +1,7 @@
 #include "app/utils/NetworkAccess.h"
 
+#include "platform/net/BoundedNetworkAccessManager.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -21,7 +23,8 @@ QNetworkAccessManager* sharedNetworkAccessManager() {
     if (replacement())
         return replacement();
     if (!own()) {
-        own() = new QNetworkAccessManager(QCoreApplication::instance());
+        // Its http and https replies bound the reply's head (Qt's own client does not).
+        own() = new platform::net::BoundedNetworkAccessManager(QCoreApplication::instance());
         // Gone before the application object itself: the manager's connection thread still
         // needs it while it closes its TLS sockets.
         qAddPostRoutine([] { delete own().data(); });

@@ -1,5 +1,7 @@
 #include "client/api/NetworkAccess.h"
 
+#include "platform/net/BoundedNetworkAccessManager.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -18,7 +20,8 @@ QPointer<QNetworkAccessManager>& manager() {
 
 QNetworkAccessManager* apiNetworkAccessManager() {
     if (!manager()) {
-        manager() = new QNetworkAccessManager(QCoreApplication::instance());
+        // Its http and https replies bound the reply's head (Qt's own client does not).
+        manager() = new platform::net::BoundedNetworkAccessManager(QCoreApplication::instance());
         // Gone before the application object itself: the manager's connection thread still
         // needs it while it closes its TLS sockets.
         qAddPostRoutine([] { delete manager().data(); });
@@ -46,6 +49,8 @@ int addCaCertificatesFromFile(const QString& path, QString* error) {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.addCaCertificates(certificates);
     QSslConfiguration::setDefaultConfiguration(configuration);
+    // Every manager's, also the shell's own.
+    platform::net::BoundedNetworkAccessManager::dropAllConnections();
     if (manager())
         manager()->clearConnectionCache();
     return int(certificates.size());
