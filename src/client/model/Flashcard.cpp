@@ -4,6 +4,10 @@
 
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace client {
 
 namespace {
@@ -50,19 +54,47 @@ Content readContent(const QString& value, QString& chars) {
     return nested ? Content::OneNestedElement : Content::OneSimpleElement;
 }
 
+// Whether a character is a control character, a surrogate or beyond, or one of < & >.
+bool hasOddCharacter(const char16_t* chars, qsizetype n) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    if (n >= 8) {
+        // Unsigned comparisons as signed ones of the values shifted by 0x8000.
+        const __m128i shift = _mm_set1_epi16(short(0x8000));
+        const __m128i below = _mm_set1_epi16(short(0x20 ^ 0x8000));
+        const __m128i above = _mm_set1_epi16(short(0xD7FF ^ 0x8000));
+        const __m128i amp = _mm_set1_epi16('&');
+        const __m128i angle = _mm_set1_epi16('>');  // '<' | 2 and '>' | 2
+        const __m128i two = _mm_set1_epi16(2);
+        const auto odd = [&](qsizetype at) {
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+            const __m128i s = _mm_xor_si128(u, shift);
+            const __m128i bad = _mm_or_si128(
+                _mm_or_si128(_mm_cmplt_epi16(s, below), _mm_cmpgt_epi16(s, above)),
+                _mm_or_si128(_mm_cmpeq_epi16(u, amp), _mm_cmpeq_epi16(_mm_or_si128(u, two), angle)));
+            return _mm_movemask_epi8(bad) != 0;
+        };
+        for (; i + 8 <= n; i += 8)
+            if (odd(i))
+                return true;
+        return i < n && odd(n - 8);  // the last ones, overlapping
+    }
+#endif
+    unsigned odd = 0;
+    for (; i < n; ++i) {
+        const char16_t u = chars[i];
+        odd |= unsigned(u < 0x20) | unsigned(u >= 0xD800) | unsigned(u == '<') | unsigned(u == '&') | unsigned(u == '>');
+    }
+    return odd != 0;
+}
+
 // Whether the XML reader would give the value back unchanged as character data: no markup, no
 // references, no line-end normalisation and no character that XML refuses. Most texts of a reply
 // are such, and the reader costs microseconds per text.
 bool isPlainCharacterData(const QString& value) {
     // Most texts hold no markup and no control or surrogate character: one pass without branches
     // tells those.
-    const char16_t* chars = reinterpret_cast<const char16_t*>(value.constData());
-    unsigned odd = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char16_t u = chars[i];
-        odd |= unsigned(u < 0x20) | unsigned(u >= 0xD800) | unsigned(u == '<') | unsigned(u == '&') | unsigned(u == '>');
-    }
-    if (!odd)
+    if (!hasOddCharacter(reinterpret_cast<const char16_t*>(value.constData()), value.size()))
         return true;
     for (const QChar c : value) {
         const char16_t u = c.unicode();
@@ -109,16 +141,25 @@ bool decodeNamedEntities(const QString& value, QString& out) {
     return true;
 }
 
+// Printable ASCII at both ends: nothing to trim.
+bool endsPrintableAscii(const QString& value) {
+    const char16_t first = value.front().unicode();
+    const char16_t last = value.back().unicode();
+    return first > 0x20 && first < 0x7F && last > 0x20 && last < 0x7F;
+}
+
+// Whether decodeXmlText gives the value back as it is, without making a copy to tell.
+bool decodesToItself(const QString& value) {
+    return !value.isEmpty() && isPlainCharacterData(value) && endsPrintableAscii(value);
+}
+
 } // namespace
 
 QString decodeXmlText(const QString& value) {
     if (value.isNull())
         return QStringLiteral("");
     if (!value.isEmpty() && isPlainCharacterData(value)) {
-        // Printable ASCII at both ends: nothing to trim.
-        const char16_t first = value.front().unicode();
-        const char16_t last = value.back().unicode();
-        if (first > 0x20 && first < 0x7F && last > 0x20 && last < 0x7F)
+        if (endsPrintableAscii(value))
             return value;
         return value.trimmed();
     }
@@ -145,7 +186,7 @@ void Question::setExamples(const QStringList& values) {
     QString decoded;
     for (; same < values.size(); ++same) {
         const QString& v = values[same];
-        if (v.isNull())
+        if (v.isNull() || decodesToItself(v))
             continue;
         decoded = decodeXmlText(v);
         if (decoded.constData() != v.constData() || decoded.size() != v.size())

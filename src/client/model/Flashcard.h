@@ -32,7 +32,7 @@ struct Question {
     Q_PROPERTY(QString hint MEMBER hint)
     Q_PROPERTY(QString text READ text WRITE setText)
     Q_PROPERTY(QString image MEMBER image)
-    Q_PROPERTY(QString smallImage READ smallImage WRITE setSmallImage)
+    Q_PROPERTY(QString smallImage MEMBER m_smallImage READ smallImage)  // written as it comes
     Q_PROPERTY(QStringList examples READ examples WRITE setExamples)
     Q_PROPERTY(QString storedText READ text WRITE setStoredText STORED false)
     Q_PROPERTY(QStringList storedExamples READ examples WRITE setStoredExamples STORED false)

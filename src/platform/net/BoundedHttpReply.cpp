@@ -430,7 +430,10 @@ BoundedHttpReply::Step BoundedHttpReply::headComplete() {
                  m_current.url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0);
     setAttribute(QNetworkRequest::Http2WasUsedAttribute, false);
     setAttribute(QNetworkRequest::RedirectionTargetAttribute, redirect ? QVariant(QUrl::fromEncoded(location)) : QVariant());
-    for (const auto& [name, value] : m_headers) {
+    for (const auto& field : m_headers) {
+        // Plain references: clang before 16 cannot capture a structured binding.
+        const QByteArray& name = field.first;
+        const QByteArray& value = field.second;
         // Repeated fields are joined as Qt's own client joins them.
         auto same = std::find_if(m_published.cbegin(), m_published.cend(),
                                  [&name](const QByteArray& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });

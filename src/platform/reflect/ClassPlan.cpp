@@ -147,6 +147,7 @@ bool makeDistinct(QMetaType type, int which, void* value) {
     case QMetaType::UInt: *static_cast<quint32*>(value) = 0x95A1C3E5u + quint32(which); return true;
     case QMetaType::LongLong: *static_cast<qint64*>(value) = 0x35A1C3E5F00Dll + which; return true;
     case QMetaType::Double: *static_cast<double*>(value) = 1234.5678 + which; return true;
+    case QMetaType::Bool: *static_cast<bool*>(value) = which == 0; return true;  // see findMembers
     default: break;
     }
     if (!(type.flags() & QMetaType::IsGadget) || !type.metaObject())
@@ -199,6 +200,14 @@ void ClassPlan::findMembers() {
                         lo = i;
                     hi = i;
                 }
+            if (which == 1 && p.type.id() == QMetaType::Bool) {
+                // A Boolean has one value beside the one a new record holds: writing that back
+                // must leave the record as it was made, and read back.
+                const ProbeValue read(p.type);
+                metacall(object.data(), QMetaObject::ReadProperty, read.data());
+                fits = lo < 0 && std::memcmp(read.data(), value.data(), size_t(size)) == 0;
+                break;
+            }
             if (lo < 0) {
                 fits = false;
                 break;

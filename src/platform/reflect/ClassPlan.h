@@ -54,9 +54,19 @@ struct PropertyDescription {
     // QObject*, cast to void*); value points to a value of the declared type. An empty text and a
     // null one arrive as written, even where the member held the other one (a MEMBER property
     // skips an assignment of an equal value, and a null text equals the empty one).
-    void write(void* object, void* value) const { write(m_access, object, value); }
+    void write(void* object, void* value) const {
+        if (memberOffset >= 0 && m_access.isText)
+            *static_cast<QString*>(member(object)) = *static_cast<const QString*>(value);  // as written
+        else
+            write(m_access, object, value);
+    }
     void read(const void* object, void* value) const { read(m_access, object, value); }
-    void writeStored(void* object, void* value) const { write(m_storeAccess, object, value); }
+    void writeStored(void* object, void* value) const {
+        if (storedMemberOffset >= 0 && m_storeAccess.isText)
+            *static_cast<QString*>(storedMember(object)) = *static_cast<const QString*>(value);
+        else
+            write(m_storeAccess, object, value);
+    }
     void readStored(const void* object, void* value) const { read(m_storeAccess, object, value); }
     // The value in a QVariant of the declared type (a QVariant property: its value as it is).
     QVariant value(const void* object) const { return value(m_access, object); }

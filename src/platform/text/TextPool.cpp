@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -15,6 +19,37 @@ using Block = QTypedArrayData<char16_t>;
 // Widens the ASCII start of the text into out; returns how many bytes that took.
 qsizetype widenAscii(const char* in, qsizetype n, char16_t* out) {
     qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    if (n >= 16) {
+        for (; i + 16 <= n; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            if (_mm_movemask_epi8(bytes))
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        }
+        if (i + 16 > n && i < n) {
+            // The last bytes as one block that overlaps the one before.
+            const qsizetype at = n - 16;
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+            if (!_mm_movemask_epi8(bytes)) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(bytes, zero));
+                return n;
+            }
+        }
+    } else if (n >= 8) {
+        // Two blocks of eight, overlapping.
+        const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+        const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + n - 8));
+        if (!_mm_movemask_epi8(_mm_or_si128(head, tail))) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(head, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 8), _mm_unpacklo_epi8(tail, zero));
+            return n;
+        }
+    }
+#endif
     for (; i + 8 <= n; i += 8) {
         quint64 w;
         std::memcpy(&w, in + i, 8);
@@ -28,9 +63,82 @@ qsizetype widenAscii(const char* in, qsizetype n, char16_t* out) {
     return i;
 }
 
+// Whether the short texts (at most kSharedBytes) are the same: overlapping loads instead of a call
+// of memcmp.
+bool sameShortBytes(const char* a, const char* b, size_t n) {
+    const auto load8 = [](const char* p) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        return w;
+    };
+    const auto load4 = [](const char* p) {
+        quint32 w;
+        std::memcpy(&w, p, 4);
+        return w;
+    };
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (load8(a + i) != load8(b + i))
+                return false;
+        return load8(a + n - 8) == load8(b + n - 8);
+    }
+    if (n >= 4)
+        return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
+// Ends the text without releasing its reference: whoever called took it over.
+void forget(QString& text) {
+    union Husk {
+        Husk() {}
+        ~Husk() {}
+        QStringPrivate p;
+    } husk;
+    new (&husk.p) QStringPrivate(std::move(text.data_ptr()));
+}
+
 } // namespace
 
-TextPool::~TextPool() { release(); }
+TextPool::~TextPool() {
+    if (m_shared)
+        for (size_t i = 0; i < kSharedTexts; ++i)
+            giveBack(m_shared[i].d, m_shared[i].held);
+    release();
+}
+
+void TextPool::takeCredit(qsizetype n) {
+    // References are taken from the block a batch at a time: one atomic operation per batch.
+    if (m_credit < n) {
+        m_block->ref_.fetchAndAddRelaxed(kCreditBatch);
+        m_credit += kCreditBatch;
+    }
+    m_credit -= n;
+}
+
+void TextPool::reference(QArrayData* d, qsizetype n) {
+    if (d == m_block)
+        takeCredit(n);
+    else
+        d->ref_.fetchAndAddRelaxed(int(n));
+}
+
+void TextPool::giveBack(QArrayData* d, qsizetype n) {
+    if (!d || !n)
+        return;
+    if (d == m_block)
+        m_credit += n;
+    else if (d->ref_.fetchAndAddOrdered(-int(n)) == int(n))
+        Block::deallocate(d);
+}
+
+void TextPool::recycle(QString& text) {
+    if (m_block && text.data_ptr().d_ptr() == m_block) {
+        ++m_credit;
+        forget(text);
+        return;
+    }
+    text = QString();
+}
 
 void TextPool::release() {
     // The pool's own reference and the ones taken ahead for texts not made.
@@ -56,15 +164,21 @@ bool TextPool::reserve(qsizetype units) {
     return true;
 }
 
-QString TextPool::take(qsizetype units) {
-    m_next[units] = 0;
-    // References are taken from the block a batch at a time: one atomic operation per batch.
-    if (!m_credit) {
-        m_block->ref_.fetchAndAddRelaxed(kCreditBatch);
-        m_credit = kCreditBatch;
-    }
-    --m_credit;
-    QString text(QStringPrivate(static_cast<Block*>(m_block), m_next, units));
+qsizetype TextPool::convert(QByteArrayView utf8) {
+    const qsizetype n = utf8.size();
+    const qsizetype ascii = widenAscii(utf8.data(), n, m_next);
+    if (ascii == n)
+        return n;
+    // Stateless: each text on its own; a U+FEFF is a character like any other.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(m_next + ascii), utf8.sliced(ascii));
+    return reinterpret_cast<const char16_t*>(end) - m_next;
+}
+
+char16_t* TextPool::claim(qsizetype units) {
+    char16_t* text = m_next;
+    text[units] = 0;
     m_next += units + 1;
     m_left -= units + 1;
     return text;
@@ -77,14 +191,41 @@ QString TextPool::fromUtf8(QByteArrayView utf8) {
     // UTF-8 never takes fewer bytes than UTF-16 units, nor does a replaced byte.
     if (n > kLongText || !reserve(n))
         return textFromUtf8(utf8);
-    const qsizetype ascii = widenAscii(utf8.data(), n, m_next);
-    if (ascii == n)
-        return take(n);
-    // Stateless: each text on its own; a U+FEFF is a character like any other.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(m_next + ascii), utf8.sliced(ascii));
-    return take(reinterpret_cast<const char16_t*>(end) - m_next);
+    const qsizetype units = convert(utf8);
+    char16_t* text = claim(units);
+    takeCredit(1);
+    return QString(QStringPrivate(static_cast<Block*>(m_block), text, units));
 }
+
+QString TextPool::sharedFromUtf8(QByteArrayView utf8) {
+    const qsizetype n = utf8.size();
+    if (n == 0 || n > kSharedBytes)
+        return fromUtf8(utf8);
+    if (!m_shared)
+        m_shared = std::make_unique<Shared[]>(kSharedTexts);
+    // The ends, the middle and the length pick the place.
+    const quint32 key = quint32(uchar(utf8.front())) | quint32(uchar(utf8[n / 2])) << 8 |
+                        quint32(uchar(utf8.back())) << 16 | quint32(n) << 24;
+    Shared& s = m_shared[(key * 0x9E3779B1u) >> kSharedShift];
+    if (s.size != n || !sameShortBytes(s.bytes, utf8.data(), size_t(n))) {
+        if (!reserve(n))
+            return textFromUtf8(utf8);
+        giveBack(s.d, s.held);
+        s.units = qint8(convert(utf8));
+        s.data = claim(s.units);
+        s.d = m_block;
+        s.size = qint8(n);
+        std::memcpy(s.bytes, utf8.data(), size_t(n));
+        // One for the kept text, a stock for handing it out.
+        takeCredit(1 + kSharedBatch);
+        s.held = 1 + kSharedBatch;
+    } else if (s.held == 1) {
+        reference(s.d, kSharedBatch);
+        s.held += kSharedBatch;
+    }
+    --s.held;
+    return QString(QStringPrivate(static_cast<Block*>(s.d), s.data, s.units));
+}
+
 
 } // namespace platform

@@ -17,6 +17,7 @@
 #include "client/model/Tag.h"
 #include "client/model/UserWithDetails.h"
 #include "client/model/VariantValues.h"
+#include "platform/reflect/ClassPlan.h"
 
 #include <QtTest>
 
@@ -170,6 +171,17 @@ private slots:
         q.setSmallImage(smallImage);
         QCOMPARE(q.smallImage(), expected);
         QCOMPARE(q.smallImage().isNull(), expected.isNull());
+        // Decoders and stored copies write the property: the same, the empty value kept apart
+        // from the absent one.
+        for (const char* name : {"smallImage", "storedSmallImage"}) {
+            Question viaProperty;
+            viaProperty.image = image;
+            QString value = smallImage;
+            platform::ClassPlan::of(Question::staticMetaObject).property(QByteArrayView(name))->write(&viaProperty, &value);
+            QCOMPARE(viaProperty.smallImage(), expected);
+            QCOMPARE(viaProperty.storedSmallImage(), smallImage);
+            QCOMPARE(viaProperty.storedSmallImage().isNull(), smallImage.isNull());
+        }
     }
 
     void questionTextDecoding_data() {
@@ -200,6 +212,31 @@ private slots:
         QTest::newRow("only blanks") << "   " << "";
         QTest::newRow("non-character") << QString(" a") + QChar(0xFFFE) << QString(" a") + QChar(0xFFFE);
         QTest::newRow("supplementary character") << QString::fromUtf8(" \xF0\x9F\x90\x88 ") << QString::fromUtf8("\xF0\x9F\x90\x88");
+        // Entities at the ends and beside characters of more than one byte.
+        QTest::newRow("amp entity first") << "&amp;kot" << "&kot";
+        QTest::newRow("amp entity last") << "kot&amp;" << "kot&";
+        QTest::newRow("amp entity alone") << "&amp;" << "&";
+        QTest::newRow("bare amp first") << "& kot" << "& kot";
+        QTest::newRow("bare amp last") << "kot &" << "kot &";
+        QTest::newRow("entity between two-byte characters") << QString::fromUtf8("\xC5\xBC&amp;\xC3\xB3") << QString::fromUtf8("\xC5\xBC&\xC3\xB3");
+        QTest::newRow("entity beside an astral character") << QString::fromUtf8("\xF0\x9F\x90\x88&lt;") << QString::fromUtf8("\xF0\x9F\x90\x88<");
+        // Longer texts are scanned eight characters at a time: a character that matters at each
+        // place of a group, and in the last, overlapping one.
+        QTest::newRow("long plain") << "The cat sleeps on the sofa." << "The cat sleeps on the sofa.";
+        QTest::newRow("long, lone < at the end") << "abcdefgh <" << "abcdefgh <";
+        QTest::newRow("long, > in the last group") << "abcdefghijklmno>" << "abcdefghijklmno>";
+        QTest::newRow("long, entity at the end") << "abcdefghijklmnop&amp;" << "abcdefghijklmnop&";
+        QTest::newRow("long, control character at 7") << "abcdefg\x01 ijklmno" << "abcdefg\x01 ijklmno";
+        QTest::newRow("long, CR LF in the middle") << "abcdefgh\r\nijklmnop" << "abcdefgh\nijklmnop";
+        QTest::newRow("long, blanks at the ends") << "  abcdefghij  " << "abcdefghij";
+        QTest::newRow("long, last before the surrogates") << QString("abcdefgh") + QChar(0xD7FF) << QString("abcdefgh") + QChar(0xD7FF);
+        QTest::newRow("long, private use") << QString("abcdefgh") + QChar(0xE000) << QString("abcdefgh") + QChar(0xE000);
+        QTest::newRow("long, non-character") << QString(" abcdefgh") + QChar(0xFFFF) << QString(" abcdefgh") + QChar(0xFFFF);
+        QTest::newRow("long, supplementary character")
+            << QString::fromUtf8("abcdefgh \xF0\x9F\x90\x88 ") << QString::fromUtf8("abcdefgh \xF0\x9F\x90\x88");
+        QTest::newRow("long, two-byte characters") << QString::fromUtf8("za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84")
+                                                  << QString::fromUtf8("za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84");
+        QTest::newRow("very long with an entity") << QString(3000, QLatin1Char('x')) + "&amp;" << QString(3000, QLatin1Char('x')) + "&";
     }
     void questionTextDecoding() {
         QFETCH(QString, value);
@@ -212,6 +249,9 @@ private slots:
         QMetaProperty p = Question::staticMetaObject.property(Question::staticMetaObject.indexOfProperty("text"));
         QVERIFY(p.writeOnGadget(&viaProperty, value));
         QCOMPARE(viaProperty.text(), expected);
+        // Examples decode each the same way, after a plain one and before one.
+        q.setExamples({QStringLiteral("plain"), value, QStringLiteral("plain too"), value});
+        QCOMPARE(q.examples(), (QStringList{QStringLiteral("plain"), expected, QStringLiteral("plain too"), expected}));
     }
 
     void questionAbsentText() {

@@ -1,6 +1,7 @@
 #include "client/model/BinaryData.h"
 #include "client/model/Comment.h"
 #include "client/model/Fault.h"
+#include "client/model/Flashcard.h"
 #include "client/model/FlashcardAnswer.h"
 #include "client/model/Gender.h"
 #include "client/model/Language.h"
@@ -13,6 +14,7 @@
 #include "client/model/Suggestions.h"
 #include "client/model/UserWithDetails.h"
 #include "client/utils/json/JsonDecoder.h"
+#include "client/utils/json/JsonTree.h"
 #include "platform/amf/AmfReader.h"
 #include "platform/amf/AmfWriter.h"
 #include "platform/amf/TypeRegistry.h"
@@ -164,6 +166,66 @@ private slots:
         QCOMPARE(counters.etag, QStringLiteral("e"));
         QCOMPARE(registry.readProperty(page, *type->property(QByteArrayView("count"))).toUInt(), 7u);
         QCOMPARE(registry.listToVariantList(registry.readProperty(page, *type->property(QByteArrayView("items")))).size(), 0);
+    }
+
+    // The texts of a flashcard side as they arrive: a plain member keeps every character (a
+    // leading U+FEFF too), the text and the examples are read as XML; alike in one record and in a
+    // long list read in place, where the texts that repeat are shared.
+    void questionTextsFromJson_data() {
+        QTest::addColumn<QByteArray>("json");  // within the quotes
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("decoded");
+        QTest::newRow("empty") << QByteArray("") << QString("") << QString("");
+        QTest::newRow("ascii") << QByteArray("kot") << QString("kot") << QString("kot");
+        QTest::newRow("amp entity first") << QByteArray("&amp;kot") << QString("&amp;kot") << QString("&kot");
+        QTest::newRow("amp entity last") << QByteArray("kot&amp;") << QString("kot&amp;") << QString("kot&");
+        QTest::newRow("amp entity alone") << QByteArray("&amp;") << QString("&amp;") << QString("&");
+        QTest::newRow("bare amp last") << QByteArray("kot &") << QString("kot &") << QString("kot &");
+        QTest::newRow("escaped two-byte characters around an entity")
+            << QByteArray("\\u017c&amp;\\u00f3") << QString::fromUtf8("\xC5\xBC&amp;\xC3\xB3") << QString::fromUtf8("\xC5\xBC&\xC3\xB3");
+        QTest::newRow("two-byte characters around an entity")
+            << QByteArray("\xC5\xBC&lt;\xC3\xB3") << QString::fromUtf8("\xC5\xBC&lt;\xC3\xB3") << QString::fromUtf8("\xC5\xBC<\xC3\xB3");
+        QTest::newRow("astral character") << QByteArray("\\ud83d\\udc08 &gt;") << QString::fromUtf8("\xF0\x9F\x90\x88 &gt;")
+                                          << QString::fromUtf8("\xF0\x9F\x90\x88 >");
+        QTest::newRow("leading U+FEFF") << QByteArray("\\ufeffkot") << QStringLiteral("\uFEFFkot") << QStringLiteral("\uFEFFkot");
+        QTest::newRow("blank ends") << QByteArray("  kot \\n") << QString("  kot \n") << QString("kot");
+        QTest::newRow("escaped quote and backslash") << QByteArray("a\\\"b\\\\c") << QString("a\"b\\c") << QString("a\"b\\c");
+        QTest::newRow("control character") << QByteArray("a\\u0001b") << QString("a\x01" "b") << QString("a\x01" "b");
+        QTest::newRow("as long as shared texts") << QByteArray(32, 'a') << QString(32, 'a') << QString(32, 'a');
+        QTest::newRow("one byte longer") << QByteArray(33, 'a') << QString(33, 'a') << QString(33, 'a');
+        QTest::newRow("long with an entity") << QByteArray(2000, 'x') + "&amp;" << QString(2000, 'x') + "&amp;"
+                                             << QString(2000, 'x') + "&";
+    }
+    void questionTextsFromJson() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, plain);
+        QFETCH(QString, decoded);
+        const auto check = [&](const Question& q) {
+            QCOMPARE(q.hint, plain);
+            QVERIFY(!q.hint.isNull());
+            QCOMPARE(q.text(), decoded);
+            QCOMPARE(q.examples(), (QStringList{decoded, QStringLiteral("kot")}));
+        };
+        const QByteArray side =
+            "{\"hint\":\"" + json + "\",\"text\":\"" + json + "\",\"examples\":[\"" + json + "\",\"kot\"]}";
+        JsonTree one = JsonTree::parse(side);
+        check(JsonDecoder::decodeSync<Question>(one));
+        if (QTest::currentTestFailed())
+            return;
+        QByteArray list = "[" + side;
+        for (int i = 0; i < 11; ++i)
+            list += (i % 3 ? R"(,{"hint":"other","text":"kot"},)" : ",") + side;
+        JsonTree many = JsonTree::parse(list + "]");
+        QVERIFY(many.root()->isDeferred());
+        const QList<Question> sides = JsonDecoder::decodeSync<QList<Question>>(many);
+        QCOMPARE(sides.size(), 12 + 7);
+        for (const Question& q : sides) {
+            if (q.hint == QStringLiteral("other"))
+                continue;
+            check(q);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
     // Stored and cached records keep an empty text empty and a null one null, and a leading

@@ -50,6 +50,10 @@ struct Shapes {
     Q_PROPERTY(QString stored READ stored WRITE setStored)
     Q_PROPERTY(QString trimmed READ trimmed WRITE keepTrimmed)
     Q_PROPERTY(double ratio MEMBER ratio)
+    Q_PROPERTY(bool flag MEMBER flag)
+    Q_PROPERTY(bool presetOn MEMBER presetOn)
+    Q_PROPERTY(bool kept READ kept WRITE keepFlag)
+    Q_PROPERTY(QString shown MEMBER m_shown READ shown)  // reads a fallback while empty
     Q_PROPERTY(qint64 count READ count WRITE keepCount)
     Q_PROPERTY(plantest::Base base MEMBER base)
     Q_PROPERTY(plantest::Derived derived MEMBER derived)
@@ -57,6 +61,8 @@ struct Shapes {
 public:
     QString plain;
     double ratio = 0;
+    bool flag = false;
+    bool presetOn = true;
     Base base;
     Derived derived;
     Base preset{7, QStringLiteral("made")};
@@ -66,10 +72,15 @@ public:
     void keepTrimmed(const QString& v) { m_trimmed = v.trimmed(); }
     qint64 count() const { return m_count; }
     void keepCount(qint64 v) { m_count = v; ++m_changes; }
+    bool kept() const { return m_kept; }
+    QString shown() const { return m_shown.isEmpty() ? plain : m_shown; }
+    void keepFlag(bool v) { m_kept = v; ++m_changes; }
 
     QString m_stored;
     QString m_trimmed;
     qint64 m_count = 0;
+    bool m_kept = false;
+    QString m_shown;
     int m_changes = 0;
 };
 
@@ -116,6 +127,10 @@ private slots:
         const auto at = [&](const char* name) { return plan.property(QByteArrayView(name))->memberOffset; };
         QCOMPARE(at("plain"), offset(&s.plain));
         QCOMPARE(at("ratio"), offset(&s.ratio));
+        QCOMPARE(at("flag"), offset(&s.flag));
+        QCOMPARE(at("presetOn"), qsizetype(-1));  // true when made: writing true tells nothing
+        QCOMPARE(at("kept"), qsizetype(-1));       // counts its changes
+        QCOMPARE(at("shown"), offset(&s.m_shown));  // a value written reads back as it was
         QCOMPARE(at("base"), offset(&s.base));  // a record with a text member of its own
         QCOMPARE(at("stored"), qsizetype(-1));   // set<Name> may do more than store: not tried
         QCOMPARE(at("trimmed"), qsizetype(-1));  // changes what it is given
@@ -160,6 +175,12 @@ private slots:
         ClassPlan::of(Base::staticMetaObject).property(QByteArrayView("text"))->write(&b, &empty);
         QVERIFY(!b.text.isNull());
         QVERIFY(b.text.isEmpty());
+        // Also where reading gives another value while the member is empty.
+        Shapes s;
+        s.plain = QStringLiteral("fallback");
+        ClassPlan::of(Shapes::staticMetaObject).property(QByteArrayView("shown"))->write(&s, &empty);
+        QVERIFY(!s.m_shown.isNull());
+        QVERIFY(s.m_shown.isEmpty());
 
         Holder h;
         const ClassPlan& plan = ClassPlan::of(Holder::staticMetaObject);

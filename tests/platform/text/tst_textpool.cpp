@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace platform;
 
 class TestTextPool : public QObject {
@@ -20,6 +22,11 @@ private slots:
         QTest::newRow("stray byte") << QByteArray("ab\xFF" "cd");
         QTest::newRow("cut sequence at the end") << QByteArray("abcdefgh\xC5");
         QTest::newRow("long") << QByteArray(TextPool::kLongText + 5, 'x') + "\xC4\x99";
+        QTest::newRow("ascii, 16 bytes and more") << QByteArray("0123456789abcdefghijklmnopqrstuvwxyz!");
+        QTest::newRow("two-byte character after 16") << QByteArray("0123456789abcdef\xC5\xBC" "0123456789abcdef");
+        QTest::newRow("as long as shared texts") << QByteArray(TextPool::kSharedBytes, 'a');
+        QTest::newRow("one byte longer") << QByteArray(TextPool::kSharedBytes + 1, 'a');
+        QTest::newRow("shared length with two-byte characters") << QByteArray(TextPool::kSharedBytes - 2, 'a') + "\xC5\xBC";
     }
     void sameTextsAsTheOneByOneConversion() {
         QFETCH(QByteArray, utf8);
@@ -30,6 +37,66 @@ private slots:
         QCOMPARE(pooled.isNull(), alone.isNull());
         QVERIFY(!pooled.isNull());
         QCOMPARE(pooled.utf16()[pooled.size()], u'\0');
+    }
+
+    void sharedTextsAsTheOneByOneConversion_data() { sameTextsAsTheOneByOneConversion_data(); }
+    void sharedTextsAsTheOneByOneConversion() {
+        QFETCH(QByteArray, utf8);
+        TextPool pool;
+        const QString alone = textFromUtf8(utf8);
+        QList<QString> made;
+        for (int i = 0; i < 3; ++i)
+            made.append(pool.sharedFromUtf8(utf8));
+        for (const QString& t : made) {
+            QCOMPARE(t, alone);
+            QVERIFY(!t.isNull());
+            QCOMPARE(t.utf16()[t.size()], u'\0');
+        }
+        made[1].append(QLatin1Char('+'));  // a change stays with its own text
+        QCOMPARE(made[0], alone);
+        QCOMPARE(made[1], alone + QLatin1Char('+'));
+        QCOMPARE(pool.sharedFromUtf8(utf8), alone);
+    }
+
+    // Every reference that shared, recycled and stocked texts took is given back: once the pool and
+    // the other texts of its block are gone, a text kept is alone with its block.
+    void referencesAreGivenBack_data() {
+        QTest::addColumn<bool>("poolFirst");
+        QTest::newRow("pool goes first") << true;
+        QTest::newRow("texts go first") << false;
+    }
+    void referencesAreGivenBack() {
+        QFETCH(bool, poolFirst);
+        auto pool = std::make_unique<TextPool>();
+        QList<QString> texts;
+        QList<QString> expected;
+        const QString first = pool->sharedFromUtf8("pl");  // handed out again over every block
+        for (int i = 0; i < 3 * TextPool::kBlockUnits / 8; ++i) {
+            const QByteArray repeated = "t" + QByteArray::number(i % 700);  // made again once evicted
+            texts.append(pool->sharedFromUtf8(repeated));
+            expected.append(QString::fromUtf8(repeated));
+            texts.append(pool->sharedFromUtf8("pl"));
+            expected.append(QStringLiteral("pl"));
+            QString dropped = pool->fromUtf8("dropped " + QByteArray::number(i));
+            pool->recycle(dropped);
+            QVERIFY(dropped.isNull());
+            QString shared = pool->sharedFromUtf8(repeated);
+            pool->recycle(shared);
+            QVERIFY(shared.isNull());
+        }
+        QString notPooled = QStringLiteral("not from the pool ") + QString::number(texts.size());
+        pool->recycle(notPooled);
+        QVERIFY(notPooled.isNull());
+        const QString last = pool->sharedFromUtf8("the last one");
+        if (poolFirst)
+            pool.reset();
+        QCOMPARE(texts, expected);
+        texts.clear();
+        pool.reset();
+        QCOMPARE(first, QStringLiteral("pl"));
+        QCOMPARE(last, QStringLiteral("the last one"));
+        QVERIFY(first.isDetached());
+        QVERIFY(last.isDetached());
     }
 
     // Many texts over several blocks, changed, kept and dropped in every order: each stays its own.

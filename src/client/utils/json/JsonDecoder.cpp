@@ -615,6 +615,7 @@ private:
                     plan.type.construct(member);
                 }
                 [[fallthrough]];
+            case Kind::Bool:
             case Kind::Int32:
             case Kind::UInt32:
             case Kind::Int64:
@@ -630,6 +631,7 @@ private:
         case Kind::String: {
             QString s = text(v);
             write(f, gadget, &s);
+            m_pool.recycle(s);  // the setter took its copy
             return;
         }
         case Kind::Bool: {
@@ -664,35 +666,16 @@ private:
     // value points to a value of the property's type.
     static void write(const FieldPlan& f, void* gadget, void* value) { f.description->write(gadget, value); }
 
-    // Short texts repeat across the records of a reply (languages, names, labels): a small cache
-    // of the last ones converted lets them share one QString.
+    // Short texts repeat across the records of a reply (languages, names, labels): the pool lets
+    // them share one QString.
     template <typename V>
     QString text(const V& v) {
         if (v.type() != JsonNode::Type::String)
             return textOf(v);
-        const QByteArrayView bytes = v.utf8();
-        if (bytes.isEmpty() || bytes.size() > kSharedTextBytes)
-            return m_pool.fromUtf8(bytes);
-        const size_t slot = (size_t(bytes.size()) * 31 + uchar(bytes.front()) * 7 + uchar(bytes.back()) * 131 +
-                             uchar(bytes[bytes.size() / 2])) % kSharedTexts;
-        SharedText& shared = m_texts[slot];
-        if (shared.size != bytes.size() || !sameBytes(shared.bytes, bytes.data(), size_t(bytes.size()))) {
-            std::memcpy(shared.bytes, bytes.data(), size_t(bytes.size()));
-            shared.size = bytes.size();
-            shared.text = m_pool.fromUtf8(bytes);
-        }
-        return shared.text;
+        return m_pool.sharedFromUtf8(v.utf8());
     }
 
-    static constexpr qsizetype kSharedTextBytes = 32;
-    static constexpr size_t kSharedTexts = 257;
-    struct SharedText {
-        char bytes[kSharedTextBytes];  // elements are built in memory that is used again
-        qsizetype size = -1;
-        QString text;
-    };
     platform::TextPool m_pool;  // before the texts made from it
-    std::vector<SharedText> m_texts = std::vector<SharedText>(kSharedTexts);
     bool m_strict;
     Plans& m_plans;
     const JsonTape::List* m_list = nullptr;  // the list read in place, while it is
