@@ -3,7 +3,10 @@
 #include "platform/logging/Log.h"
 
 #include <QAudioDevice>
+#include <QAudioFormat>
 #include <QAudioOutput>
+#include <QAudioSink>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +16,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
+#include <QtEndian>
 
 namespace app {
 
@@ -38,6 +42,108 @@ QString recordingSuffix(const QString& link) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
     const QString suffix = QFileInfo(QUrl(link).path()).suffix();
     return plain.match(suffix).hasMatch() ? QLatin1Char('.') + suffix.toLower() : QString();
+}
+
+// What the bytes of a recording are: RIFF WAVE with samples the sound output takes as they are,
+// a broken WAVE file, or something for QMediaPlayer (compressed, or a WAVE of a compressed kind).
+struct Wave {
+    enum Kind { Other, Pcm, Malformed } kind = Other;
+    QAudioFormat format;
+    qsizetype offset = 0;
+    qsizetype size = 0;
+    QString problem;
+};
+
+quint16 u16(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
+quint32 u32(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
+
+// Every size and offset is checked against the bytes there are before it is used: the bytes come
+// from the service.
+Wave readWave(const QByteArray& bytes) {
+    Wave wave;
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+        return wave;
+    const auto broken = [&wave](const char* why) {
+        wave.kind = Wave::Malformed;
+        wave.problem = QStringLiteral("broken WAVE recording: ") + QLatin1String(why);
+        return wave;
+    };
+    const qint64 end = 8 + qint64(u32(bytes, 4));
+    if (end > bytes.size())
+        return broken("shorter than its RIFF header says");
+    quint16 tag = 0, channels = 0, align = 0, bits = 0;
+    quint32 rate = 0;
+    bool format = false, data = false;
+    qint64 at = 12;
+    while (at + 8 <= end) {
+        const QByteArray id = bytes.mid(at, 4);
+        const qint64 size = u32(bytes, at + 4);
+        at += 8;
+        if (size > end - at)
+            return broken("a chunk runs past the end of the file");
+        if (id == "fmt ") {
+            if (size < 16)
+                return broken("the format chunk is too short");
+            tag = u16(bytes, at);
+            channels = u16(bytes, at + 2);
+            rate = u32(bytes, at + 4);
+            align = u16(bytes, at + 12);
+            bits = u16(bytes, at + 14);
+            // WAVE_FORMAT_EXTENSIBLE names its kind in the first two bytes of its sub-format.
+            if (tag == 0xFFFE && size >= 40)
+                tag = u16(bytes, at + 24);
+            format = true;
+        } else if (id == "data") {
+            if (!format)
+                return broken("the samples come before their format");
+            wave.offset = qsizetype(at);
+            wave.size = qsizetype(size);
+            data = true;
+            break;
+        }
+        at += size + (size & 1);
+    }
+    if (!format)
+        return broken("no format chunk");
+    if (!data)
+        return broken("no data chunk");
+    QAudioFormat::SampleFormat sample = QAudioFormat::Unknown;
+    if (tag == 1 && bits == 8)
+        sample = QAudioFormat::UInt8;
+    else if (tag == 1 && bits == 16)
+        sample = QAudioFormat::Int16;
+    else if (tag == 1 && bits == 32)
+        sample = QAudioFormat::Int32;
+    else if (tag == 3 && bits == 32)
+        sample = QAudioFormat::Float;
+    if (sample == QAudioFormat::Unknown)
+        return tag == 1 || tag == 3 ? broken("unsupported sample size") : Wave{};
+    if (channels < 1 || channels > 8)
+        return broken("unsupported channel count");
+    if (rate < 1000 || rate > 384000)
+        return broken("unsupported sample rate");
+    if (align != channels * (bits / 8))
+        return broken("the block size does not match the samples");
+    // A partial frame at the end is left out.
+    wave.size -= wave.size % align;
+    if (wave.size == 0)
+        return broken("no samples");
+    wave.format.setSampleFormat(sample);
+    wave.format.setChannelCount(channels);
+    wave.format.setSampleRate(int(rate));
+    wave.kind = Wave::Pcm;
+    return wave;
+}
+
+QString sinkProblem(QAudio::Error error) {
+    switch (error) {
+    case QAudio::OpenError:
+        return QStringLiteral("the sound output could not be opened");
+    case QAudio::IOError:
+        return QStringLiteral("the sound output failed while playing");
+    default:
+        return QStringLiteral("the sound output stopped working");
+    }
 }
 
 } // namespace
@@ -109,6 +215,11 @@ void SoundPlayerWorker::play(quint64 command, const QByteArray& bytes, const QSt
     release();
     if (bytes.isEmpty())
         return;
+    const Wave wave = readWave(bytes);
+    if (wave.kind == Wave::Malformed) {
+        emit failed(wave.problem, link, bytes.size());
+        return;
+    }
     // Without an output there is nothing to play on: the session goes on in silence.
     if (QMediaDevices::defaultAudioOutput().isNull()) {
         emit noOutput(link);
@@ -116,6 +227,62 @@ void SoundPlayerWorker::play(quint64 command, const QByteArray& bytes, const QSt
     }
     if (overtaken(command))
         return;
+    if (wave.kind == Wave::Pcm)
+        playWave(bytes, wave.offset, wave.size, wave.format, link);
+    else
+        playMedia(bytes, link);
+}
+
+// WAVE PCM needs no decoder: its samples go to the output as they are. (Qt 6.4's FFmpeg backend
+// loses the options of every decoder it opens.)
+void SoundPlayerWorker::playWave(const QByteArray& bytes, qsizetype offset, qsizetype size, const QAudioFormat& format,
+                                 const QString& link) {
+    const qsizetype length = bytes.size();
+    m_samples = std::make_unique<QBuffer>();
+    m_samples->setData(bytes.mid(offset, size));
+    m_samples->open(QIODevice::ReadOnly);
+    m_sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
+    auto* sink = m_sink.get();
+    struct Progress {
+        bool playing = false;
+        bool over = false;
+    };
+    auto progress = std::make_shared<Progress>();
+    // Reported once; the sink goes at the next turn of the event loop, never inside its own signal.
+    const auto over = [this, sink, progress] {
+        progress->over = true;
+        sink->disconnect(this);
+        QMetaObject::invokeMethod(
+            this, [this, sink] {
+                if (m_sink.get() == sink)
+                    release();
+            },
+            Qt::QueuedConnection);
+    };
+    connect(sink, &QAudioSink::stateChanged, this, [this, sink, link, length, progress, over](QAudio::State state) {
+        if (state == QAudio::ActiveState && !progress->playing) {
+            progress->playing = true;
+            emit started(link);
+        } else if (state == QAudio::IdleState) {
+            // The samples ran out: played to the end.
+            if (!progress->playing)
+                emit started(link);
+            over();
+            emit finished(link);
+        } else if (state == QAudio::StoppedState && sink->error() != QAudio::NoError) {
+            over();
+            emit failed(sinkProblem(sink->error()), link, length);
+        }
+    });
+    sink->start(m_samples.get());
+    // An output that could not be opened may say so without a change of state.
+    if (!progress->over && sink->state() == QAudio::StoppedState && sink->error() != QAudio::NoError) {
+        over();
+        emit failed(sinkProblem(sink->error()), link, length);
+    }
+}
+
+void SoundPlayerWorker::playMedia(const QByteArray& bytes, const QString& link) {
     const qsizetype length = bytes.size();
     // From a file, not a QBuffer: the FFmpeg backend of Qt 6.4 never frees the reading context it
     // makes for a device (some 32 KiB a recording), and frees the one it opens for a file.
@@ -151,6 +318,12 @@ void SoundPlayerWorker::stop(quint64 command) {
 }
 
 void SoundPlayerWorker::release() {
+    if (m_sink) {
+        m_sink->disconnect(this);
+        m_sink->stop();
+    }
+    m_sink.reset();
+    m_samples.reset();
     if (m_player) {
         m_player->disconnect(this);
         m_player->setSource(QUrl());

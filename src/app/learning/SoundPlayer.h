@@ -7,14 +7,17 @@
 #include <atomic>
 #include <memory>
 
+class QAudioFormat;
 class QAudioOutput;
+class QAudioSink;
+class QBuffer;
 class QMediaPlayer;
 class QTemporaryFile;
 class QThread;
 
 namespace app {
 
-// Plays compressed recordings held in memory, one at a time.
+// Plays recordings held in memory, one at a time.
 class SoundPlayer {
 public:
     virtual ~SoundPlayer() = default;
@@ -35,7 +38,8 @@ public:
 // application object exists).
 void selectMediaBackend();
 
-// QMediaPlayer over the bytes, on the default audio output. The player and its output
+// Plays the bytes on the default audio output: RIFF WAVE PCM straight from its samples on a
+// QAudioSink, anything else through QMediaPlayer. The player and its output
 // live on a thread of their own and get their commands posted: opening an audio device can block
 // (a sound server that does not answer, a backend waiting on its device), and it must never block
 // the window. A command that was overtaken while the thread was busy is skipped.
@@ -80,8 +84,15 @@ signals:
 private:
     bool overtaken(quint64 command) const { return command != m_latest->load(); }
     void release();
+    void playWave(const QByteArray& bytes, qsizetype offset, qsizetype size, const QAudioFormat& format,
+                  const QString& link);
+    void playMedia(const QByteArray& bytes, const QString& link);
 
     std::shared_ptr<std::atomic<quint64>> m_latest;
+    // WAVE PCM: the samples and the sink that plays them.
+    std::unique_ptr<QAudioSink> m_sink;
+    std::unique_ptr<QBuffer> m_samples;
+    // Anything else: QMediaPlayer.
     std::unique_ptr<QMediaPlayer> m_player;
     std::unique_ptr<QAudioOutput> m_output;
     // The recording being played, in an owner-only file of its own while it plays.
