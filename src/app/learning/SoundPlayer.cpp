@@ -116,8 +116,9 @@ Wave readWave(const QByteArray& bytes) {
         sample = QAudioFormat::Int32;
     else if (tag == 3 && bits == 32)
         sample = QAudioFormat::Float;
+    // Other sample sizes and compressed kinds are QMediaPlayer's.
     if (sample == QAudioFormat::Unknown)
-        return tag == 1 || tag == 3 ? broken("unsupported sample size") : Wave{};
+        return Wave{};
     if (channels < 1 || channels > 8)
         return broken("unsupported channel count");
     if (rate < 1000 || rate > 384000)
