@@ -244,6 +244,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_finished.isEmpty(), 20000);
         QVERIFY(m_started.contains(m_finished.first()));
     }
+    // A recording overtaken by the next one or stopped while it plays never reports its end; the
+    // next one plays to its end as usual.
+    void overtakenAndStoppedRecordingsReportNoEnd() {
+        const QDir recordings(QStringLiteral(STANDIN_CONTENT_DIR) + "/recordings");
+        const QStringList files = recordings.entryList({"*.wav"}, QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 2);
+        const auto bytesOf = [&recordings](const QString& name) {
+            QFile file(recordings.filePath(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray first = bytesOf(files[0]);
+        const QByteArray second = bytesOf(files[1]);
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        m_started.clear();
+        m_finished.clear();
+
+        player()->play(first, QStringLiteral("overtaken.wav"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_started.contains(QStringLiteral("overtaken.wav")), 20000);
+        player()->play(second, QStringLiteral("next.wav"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_finished.contains(QStringLiteral("next.wav")), 20000);
+
+        player()->play(first, QStringLiteral("stopped.wav"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_started.contains(QStringLiteral("stopped.wav")), 20000);
+        player()->stopAll();
+        // As long as the stopped one: its end would have come first.
+        player()->play(first, QStringLiteral("last.wav"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_finished.contains(QStringLiteral("last.wav")), 20000);
+        QCOMPARE(m_finished, (QStringList{QStringLiteral("next.wav"), QStringLiteral("last.wav")}));
+    }
 
 };
 

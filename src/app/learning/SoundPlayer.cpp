@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QThread>
@@ -254,8 +255,8 @@ void SoundPlayerWorker::playWave(const QByteArray& bytes, qsizetype offset, qsiz
         progress->over = true;
         sink->disconnect(this);
         QMetaObject::invokeMethod(
-            this, [this, sink] {
-                if (m_sink.get() == sink)
+            this, [this, gone = QPointer<QAudioSink>(sink)] {
+                if (gone && m_sink.get() == gone)
                     release();
             },
             Qt::QueuedConnection);
