@@ -229,7 +229,9 @@ void SoundPlayerWorker::play(quint64 command, const QByteArray& bytes, const QSt
     }
     if (overtaken(command))
         return;
-    if (wave.kind == Wave::Pcm)
+    // An output that does not take the samples as they are gets them through the media player,
+    // which converts them.
+    if (wave.kind == Wave::Pcm && QMediaDevices::defaultAudioOutput().isFormatSupported(wave.format))
         playWave(bytes, wave.offset, wave.size, wave.format, link);
     else
         playMedia(bytes, link);
