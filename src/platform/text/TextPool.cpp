@@ -1,5 +1,6 @@
 #include "platform/text/TextPool.h"
 
+#include "platform/text/SameBytes.h"
 #include "platform/text/Utf8.h"
 
 #include <QStringDecoder>
@@ -61,30 +62,6 @@ qsizetype widenAscii(const char* in, qsizetype n, char16_t* out) {
     for (; i < n && uchar(in[i]) < 0x80; ++i)
         out[i] = char16_t(uchar(in[i]));
     return i;
-}
-
-// Whether the short texts (at most kSharedBytes) are the same: overlapping loads instead of a call
-// of memcmp.
-bool sameShortBytes(const char* a, const char* b, size_t n) {
-    const auto load8 = [](const char* p) {
-        quint64 w;
-        std::memcpy(&w, p, 8);
-        return w;
-    };
-    const auto load4 = [](const char* p) {
-        quint32 w;
-        std::memcpy(&w, p, 4);
-        return w;
-    };
-    if (n >= 8) {
-        for (size_t i = 0; i + 8 < n; i += 8)
-            if (load8(a + i) != load8(b + i))
-                return false;
-        return load8(a + n - 8) == load8(b + n - 8);
-    }
-    if (n >= 4)
-        return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
-    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
 
 // Ends the text without releasing its reference: whoever called took it over.
@@ -207,7 +184,7 @@ QString TextPool::sharedFromUtf8(QByteArrayView utf8) {
     const quint32 key = quint32(uchar(utf8.front())) | quint32(uchar(utf8[n / 2])) << 8 |
                         quint32(uchar(utf8.back())) << 16 | quint32(n) << 24;
     Shared& s = m_shared[(key * 0x9E3779B1u) >> kSharedShift];
-    if (s.size != n || !sameShortBytes(s.bytes, utf8.data(), size_t(n))) {
+    if (s.size != n || !sameBytes(s.bytes, utf8.data(), size_t(n))) {
         if (!reserve(n))
             return textFromUtf8(utf8);
         giveBack(s.d, s.held);

@@ -7,6 +7,7 @@
 #include "client/api/ResponseCache.h"
 #include "client/model/BinaryData.h"
 #include "client/model/ModelTypes.h"
+#include "support/PeakMemory.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/ShellFixture.h"
 
@@ -50,23 +51,8 @@ QByteArray jpeg(QSize size) {
     return bytes;
 }
 
-// The process's peak resident memory so far (Linux), in bytes.
-qint64 peakResidentBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    return -1;
-}
-
-// Starts the peak anew from what the process holds now (Linux: "5" to clear_refs).
-void resetPeakResident() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
+// The process's peak resident memory so far, in bytes.
+qint64 peakResidentBytes() { return testsupport::peakMemoryKiB() * 1024; }
 
 // A server of the test's own for bodies the scripted one cannot send: endless or huge ones,
 // written as the client takes them (so that the server itself holds little), and trickles.
@@ -242,7 +228,7 @@ private slots:
         StreamingServer huge;
         huge.mode = announced ? StreamingServer::Mode::Huge : StreamingServer::Mode::HugeUnannounced;
         QVERIFY(huge.listen());
-        resetPeakResident();
+        testsupport::resetPeakMemory();
         const qint64 before = peakResidentBytes();
         ContentRequest request = loader->load(huge.url("/huge.jpg"));
         QVERIFY(waitDone(request.load, 60000));

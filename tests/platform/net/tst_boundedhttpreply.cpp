@@ -1,6 +1,7 @@
 // Our own HTTP/1.1 replies behind the network access manager, against servers of the test's own:
 // the bounded head, the body framings, connection reuse, redirects and TLS.
 #include "platform/net/BoundedNetworkAccessManager.h"
+#include "support/PeakMemory.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <memory>
 
 using platform::net::BoundedNetworkAccessManager;
+using testsupport::peakMemoryKiB;
 using testsupport::RecordedRequest;
 using testsupport::ScriptedHttpServer;
 using testsupport::ScriptedReply;
@@ -18,17 +20,6 @@ using testsupport::ScriptedReply;
 Q_DECLARE_METATYPE(testsupport::ScriptedReply)
 
 namespace {
-
-// The process's peak resident memory in KiB (VmHWM).
-qint64 peakMemoryKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 // What a reply told, in order.
 struct Watch {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/SameBytes.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QJsonValue>
@@ -18,31 +20,7 @@ class JsonTree;
 struct TreeMemory;
 struct JsonTapeReviver;
 
-// Whether n bytes at a and b are the same: keys are short, and a call of memcmp costs more than
-// comparing them here (overlapping loads, no loop over the last bytes).
-inline bool sameBytes(const char* a, const char* b, size_t n) {
-    const auto load8 = [](const char* p) {
-        quint64 w;
-        std::memcpy(&w, p, 8);
-        return w;
-    };
-    const auto load4 = [](const char* p) {
-        quint32 w;
-        std::memcpy(&w, p, 4);
-        return w;
-    };
-    if (n >= 8) {
-        for (size_t i = 0; i + 8 < n; i += 8)
-            if (load8(a + i) != load8(b + i))
-                return false;
-        return load8(a + n - 8) == load8(b + n - 8);
-    }
-    if (n >= 4)
-        return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
-    if (n == 0)
-        return true;
-    return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
-}
+using platform::sameBytes;
 
 // One value of a parsed reply. Objects keep their members in the order of the text (Qt's reader
 // sorts them, and the picture maps of a reply mean something by their order), and values can be

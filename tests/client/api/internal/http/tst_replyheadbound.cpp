@@ -10,6 +10,7 @@
 #include "client/model/ResultLists.h"
 #include "platform/net/BoundedNetworkAccessManager.h"
 #include "support/CommandProbe.h"
+#include "support/PeakMemory.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <QFile>
@@ -31,16 +32,6 @@ public:
 protected:
     void doCall(MiraboApi& api) override { api.getFolders(responder(), 0, 0, "100"); }
 };
-
-qint64 peakMemoryKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 } // namespace
 
