@@ -29,6 +29,7 @@
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/popups/Toast.h"
 #include "support/FullStorage.h"
+#include "support/LearningClient.h"
 #include "support/StandInService.h"
 
 #include <QCommandLineParser>
@@ -42,26 +43,9 @@ namespace {
 const QString kUser = QStringLiteral("full-disk-learner");
 const QString kPassword = QStringLiteral("full-Disk-Secret-7");
 
-struct QuietPlayer : SoundPlayer {
-    void play(const QByteArray&, const QString&) override {}
-    void stopAll() override {}
-};
-
 template <typename Event>
 std::shared_ptr<Event> run(const std::shared_ptr<client::QuarnCommand>& command) {
-    std::shared_ptr<Event> got;
-    bool done = false;
-    command->addCallback([&](Event& e) {
-        got = std::static_pointer_cast<Event>(e.clone());
-        done = true;
-    });
-    command->addFaultCallback([&](client::QuarnFaultEvent&) {
-        done = true;
-        return true;
-    });
-    QuarnContext::instance().call(command, client::CallMode::FORCE_CALL);
-    QTest::qWaitFor([&done] { return done; }, 20000);
-    return got;
+    return testsupport::callAndWait<Event>(QuarnContext::instance(), command, client::CallMode::FORCE_CALL);
 }
 
 QByteArray bytesOf(const QString& path) {
@@ -111,7 +95,7 @@ private slots:
         DPI::install();
         registerSkins();
         registerViews();
-        SoundPlayer::setInstance(std::make_shared<QuietPlayer>());
+        SoundPlayer::setInstance(std::make_shared<testsupport::SilentSoundPlayer>());
     }
     void cleanupTestCase() {
         SoundPlayer::setInstance(nullptr);

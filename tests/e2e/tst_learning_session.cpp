@@ -2,33 +2,28 @@
 // content learned in self evaluation over rounds until everything is known, every answer
 // acknowledged by the service, whose schedule then changes the day's counts; and a session closed
 // mid-round while offline, reopened after a restart, that loses no answer.
-#include "app/globals/CredentialsFile.h"
 #include "app/globals/FlashcardResponseManager.h"
 #include "app/globals/QuarnContext.h"
 #include "app/globals/QuarnSettings.h"
 #include "app/learning/SoundPlayer.h"
 #include "app/utils/Locale.h"
-#include "app/views/MiraboViewBase.h"
 #include "app/views/QuarnViews.h"
 #include "app/views/ViewData.h"
 #include "app/views/learn/QuizViewBase.h"
 #include "app/views/learn/QuizViews.h"
-#include "app/views/learn/RegisterLearnViews.h"
 #include "app/views/learn/RoundSummaryView.h"
 #include "app/views/learn/controls/QuizControls.h"
-#include "client/api/Mirabo.h"
 #include "client/api/NetworkAccess.h"
 #include "client/api/call/FolderCalls.h"
 #include "client/api/call/LessonCalls.h"
 #include "client/event/PageEvents.h"
 #include "client/event/ResultEvents.h"
 #include "client/model/ModelTypes.h"
-#include "platform/services/ServiceOwner.h"
 #include "platform/store/NamedValueStore.h"
 #include "platform/store/StorageLocation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewNavigator.h"
-#include "support/MemorySecretStore.h"
+#include "support/LearningClient.h"
 #include "support/StandInService.h"
 #include "support/ScreenInput.h"
 
@@ -43,45 +38,14 @@ namespace {
 const QString kUser = QStringLiteral("session-learner");
 const QString kPassword = QStringLiteral("session-Secret-7");
 
-class StartView : public MiraboViewBase {
-    Q_OBJECT
-public:
-    Q_INVOKABLE explicit StartView(QWidget* parent = nullptr) : MiraboViewBase(parent) {}
-};
-
-struct QuietPlayer : SoundPlayer {
-    void play(const QByteArray&, const QString&) override {}
-    void stopAll() override {}
-};
-
-// One run of the client: its services, its context over the real facade and the learning screens
-// in a navigator; the application's part of navigation is carried out at once.
-struct Client : platform::EventDispatcher {
-    platform::ServiceOwner services;
-    std::unique_ptr<client::Mirabo> facade = std::make_unique<client::Mirabo>();
-    QuarnContext* context = nullptr;
-    QWidget window;
-    platform::ui::ViewNavigator* navigator = new platform::ui::ViewNavigator(&window);
+// One run of the client with the learning screens; the application's part of navigation is
+// carried out at once.
+struct Client : testsupport::LearningClient {
     platform::ListenerHandle handle;
 
-    Client(const StandInService& service, const QString& storage) {
-        platform::setStorageDirectory(storage);
-        QuarnSettings::reset();
-        auto made = std::make_unique<QuarnContext>(*facade, service.baseUrl(), QStringLiteral("gsession"),
-                                                   std::make_unique<CredentialsFile>(std::make_shared<testsupport::MemorySecretStore>()));
-        context = made.get();
-        QuarnContext::setInstance(std::move(made));
-        // The stored sign-in is read first, as at the start of the application.
-        bool ready = false;
-        context->initializeContext([&ready] { ready = true; });
-        QDeadlineTimer deadline(10000);
-        while (!ready && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        context->logIn(client::Credentials(kUser, kPassword));
-        SoundPlayer::setInstance(std::make_shared<QuietPlayer>());
-        registerLearnViews();
-        QuarnViews::add<StartView>();
-        MiraboViewBase::setRootDispatcher(this);
+    Client(const StandInService& service, const QString& storage)
+        : LearningClient(service, storage, QStringLiteral("gsession"), client::Credentials(kUser, kPassword),
+                         std::make_shared<testsupport::SilentSoundPlayer>()) {
         handle = addEventListener(NavigationEvent::NAVIGATE, [this](platform::Event& e) {
             auto& request = static_cast<NavigationEvent&>(e);
             const QMetaObject* target = QuarnViews::metaObject(request.view());
@@ -93,38 +57,6 @@ struct Client : platform::EventDispatcher {
             else if (target)
                 navigator->replaceView(target, request.data(), none);
         });
-        window.resize(480, 800);
-        navigator->setGeometry(0, 0, 480, 800);
-        navigator->pushView(&StartView::staticMetaObject, {}, platform::ui::Transition::none());
-        window.show();
-    }
-    ~Client() override {
-        MiraboViewBase::setRootDispatcher(nullptr);
-        delete navigator;
-        navigator = nullptr;
-        SoundPlayer::setInstance(nullptr);
-        QuarnContext::setInstance(nullptr);
-        facade.reset();
-        QuarnSettings::reset();
-    }
-
-    template <typename Event>
-    std::shared_ptr<Event> run(const std::shared_ptr<client::QuarnCommand>& command) {
-        std::shared_ptr<Event> got;
-        bool done = false;
-        command->addCallback([&](Event& e) {
-            got = std::static_pointer_cast<Event>(e.clone());
-            done = true;
-        });
-        command->addFaultCallback([&](client::QuarnFaultEvent&) {
-            done = true;
-            return true;
-        });
-        context->call(command, client::CallMode::REQUIRED);
-        QDeadlineTimer deadline(20000);
-        while (!done && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return got;
     }
 
     void settle() {
@@ -132,16 +64,7 @@ struct Client : platform::EventDispatcher {
             QCoreApplication::processEvents();
         QTRY_VERIFY(!navigator->isChanging());
     }
-    QuizViewBase* quiz() const { return qobject_cast<QuizViewBase*>(navigator->activeView()); }
     RoundSummaryView* summary() const { return qobject_cast<RoundSummaryView*>(navigator->activeView()); }
-    platform::ui::Button* button(const QString& label) const {
-        if (!quiz() || !quiz()->quizControls())
-            return nullptr;
-        for (auto* b : quiz()->quizControls()->findChildren<platform::ui::Button*>())
-            if (b->text() == label && b->isVisible() && b->isEnabled())
-                return b;
-        return nullptr;
-    }
     void click(platform::ui::Button* b) {
         QVERIFY(b);
         testsupport::click(b, b->rect().center());

@@ -2,30 +2,25 @@
 // the backend the application picks: the question's recording of a lesson of the stand-in
 // service plays by itself while the window answers taps, and a sound server that stops answering
 // never freezes the window.
-#include "app/globals/CredentialsFile.h"
 #include "app/globals/QuarnContext.h"
-#include "app/globals/QuarnSettings.h"
 #include "app/learning/SoundPlayer.h"
 #include "app/utils/Locale.h"
-#include "app/views/MiraboViewBase.h"
 #include "app/views/QuarnViews.h"
 #include "app/views/ViewData.h"
 #include "app/views/learn/QuizViewBase.h"
 #include "app/views/learn/QuizViews.h"
-#include "app/views/learn/RegisterLearnViews.h"
 #include "app/views/learn/controls/QuizControls.h"
-#include "client/api/Mirabo.h"
 #include "client/api/NetworkAccess.h"
 #include "client/api/call/FolderCalls.h"
 #include "client/api/call/LessonCalls.h"
 #include "client/event/PageEvents.h"
 #include "client/event/ResultEvents.h"
 #include "client/model/ModelTypes.h"
-#include "platform/services/ServiceOwner.h"
 #include "platform/store/StorageLocation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewNavigator.h"
-#include "support/MemorySecretStore.h"
+#include "support/LearningClient.h"
+#include "support/ScreenInput.h"
 #include "support/StandInService.h"
 
 #include <QApplication>
@@ -45,77 +40,15 @@ namespace {
 const QString kUser = QStringLiteral("sound-learner");
 const QString kPassword = QStringLiteral("sound-Secret-7");
 
-class StartView : public MiraboViewBase {
-    Q_OBJECT
-public:
-    Q_INVOKABLE explicit StartView(QWidget* parent = nullptr) : MiraboViewBase(parent) {}
-};
-
 // One run of the client over the real facade, with the application's own sound player.
-struct Client : platform::EventDispatcher {
-    platform::ServiceOwner services;
-    std::unique_ptr<client::Mirabo> facade = std::make_unique<client::Mirabo>();
-    QuarnContext* context = nullptr;
-    QWidget window;
-    platform::ui::ViewNavigator* navigator = new platform::ui::ViewNavigator(&window);
+struct Client : testsupport::LearningClient {
+    Client(const StandInService& service, const QString& storage)
+        : LearningClient(service, storage, QStringLiteral("gsound"), client::Credentials(kUser, kPassword)) {}
 
-    Client(const StandInService& service, const QString& storage) {
-        platform::setStorageDirectory(storage);
-        QuarnSettings::reset();
-        auto made = std::make_unique<QuarnContext>(*facade, service.baseUrl(), QStringLiteral("gsound"),
-                                                   std::make_unique<CredentialsFile>(std::make_shared<testsupport::MemorySecretStore>()));
-        context = made.get();
-        QuarnContext::setInstance(std::move(made));
-        bool ready = false;
-        context->initializeContext([&ready] { ready = true; });
-        QTest::qWaitFor([&ready] { return ready; }, 10000);
-        context->logIn(client::Credentials(kUser, kPassword));
-        registerLearnViews();
-        QuarnViews::add<StartView>();
-        MiraboViewBase::setRootDispatcher(this);
-        window.resize(480, 800);
-        navigator->setGeometry(0, 0, 480, 800);
-        navigator->pushView(&StartView::staticMetaObject, {}, platform::ui::Transition::none());
-        window.show();
-    }
-    ~Client() override {
-        MiraboViewBase::setRootDispatcher(nullptr);
-        delete navigator;
-        QuarnContext::setInstance(nullptr);
-        facade.reset();
-        QuarnSettings::reset();
-    }
-
-    template <typename Event>
-    std::shared_ptr<Event> run(const std::shared_ptr<client::QuarnCommand>& command) {
-        std::shared_ptr<Event> got;
-        bool done = false;
-        command->addCallback([&](Event& e) {
-            got = std::static_pointer_cast<Event>(e.clone());
-            done = true;
-        });
-        command->addFaultCallback([&](client::QuarnFaultEvent&) {
-            done = true;
-            return true;
-        });
-        context->call(command, client::CallMode::REQUIRED);
-        QTest::qWaitFor([&done] { return done; }, 20000);
-        return got;
-    }
-
-    QuizViewBase* quiz() const { return qobject_cast<QuizViewBase*>(navigator->activeView()); }
-    platform::ui::Button* button(const QString& label) const {
-        if (!quiz() || !quiz()->quizControls())
-            return nullptr;
-        for (auto* b : quiz()->quizControls()->findChildren<platform::ui::Button*>())
-            if (b->text() == label && b->isVisible() && b->isEnabled())
-                return b;
-        return nullptr;
-    }
     // A tap where a finger would put it: on the window, at the button's place.
     void tap(platform::ui::Button* b) {
         QVERIFY(b);
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, b->mapTo(&window, b->rect().center()));
+        testsupport::click(b);
     }
     void learn(const QList<client::Flashcard>& cards, const QString& identifier) {
         auto session = ViewData::forQuiz();

@@ -22,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
 #include "support/RecordedReplies.h"
+#include "support/ShellWaits.h"
 #include "support/ShellFixture.h"
 
 #include <QDir>
@@ -29,7 +30,9 @@
 #include <QtTest>
 
 using namespace app;
+using testsupport::settled;
 using testsupport::ShellFixture;
+using testsupport::storeUser;
 
 namespace {
 
@@ -37,26 +40,6 @@ namespace {
 void press(QWidget* control) {
     QWidget* top = control->window();
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, control->mapTo(top, control->rect().center()));
-}
-
-// Started and no screen change under way, also a moment later (a change may follow a change).
-bool settled(MiraboApp& app) {
-    const auto still = [&app] { return app.isStarted() && !app.navigator().isChanging(); };
-    for (int i = 0; i < 10; ++i) {
-        if (!QTest::qWaitFor(still, 5000))
-            return false;
-        QTest::qWait(60);
-        if (still())
-            return true;
-    }
-    return false;
-}
-
-void storeUser(ShellFixture& f, const QString& name) {
-    f.context->logIn(client::Credentials(name, "pw"));
-    f.context->storeCurrentSettings();
-    QVERIFY(QTest::qWaitFor([&f] { return !f.context->credentialsFile().pending(); }, 5000));
-    f.makeContext();
 }
 
 MiraboApp::Options quick() {

@@ -31,6 +31,7 @@
 #include "support/LogRecorder.h"
 #include "support/RecordingMiraboApi.h"
 #include "support/ShellFixture.h"
+#include "support/ShellWaits.h"
 #include "support/ScreenInput.h"
 
 #include <QtTest>
@@ -39,6 +40,7 @@
 
 using namespace app;
 using testsupport::ShellFixture;
+using testsupport::storeUser;
 
 namespace testviews {
 
@@ -75,14 +77,6 @@ QStringList stackOf(const MiraboApp& app) {
 
 bool settled(MiraboApp& app) {
     return QTest::qWaitFor([&app] { return app.isStarted() && !app.navigator().isChanging(); }, 5000);
-}
-
-// Stores a signed-in user and starts over, as after a restart with that user stored.
-void storeUser(ShellFixture& f, const QString& name) {
-    f.context->logIn(client::Credentials(name, "pw"));
-    f.context->storeCurrentSettings();
-    QVERIFY(QTest::qWaitFor([&f] { return !f.context->credentialsFile().pending(); }, 5000));
-    f.makeContext();
 }
 
 // Answers the server configuration request the context handed to the facade.

@@ -29,6 +29,7 @@
 #include "platform/ui/DeviceProfile.h"
 #include "support/RecordedReplies.h"
 #include "support/ScreenInput.h"
+#include "support/ShellWaits.h"
 #include "support/ShellFixture.h"
 
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QtTest>
 
 using namespace app;
+using testsupport::settled;
 using testsupport::ShellFixture;
 
 namespace {
@@ -57,19 +59,6 @@ QStringList stackOf(const MiraboApp& app) {
     for (int i = 0; i < app.navigator().length(); ++i)
         out << QuarnViews::nameOf(app.navigator().viewClassAt(i));
     return out;
-}
-
-// Started and no screen change under way, also a moment later (a change may follow a change).
-bool settled(MiraboApp& app) {
-    const auto still = [&app] { return app.isStarted() && !app.navigator().isChanging(); };
-    for (int i = 0; i < 10; ++i) {
-        if (!QTest::qWaitFor(still, 5000))
-            return false;
-        QTest::qWait(60);
-        if (still())
-            return true;
-    }
-    return false;
 }
 
 // What the learner reads as messages: the toasts, then the messages of the screen on top.

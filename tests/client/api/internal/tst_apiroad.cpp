@@ -12,6 +12,7 @@
 #include "client/model/ResultLists.h"
 #include "platform/events/UncaughtError.h"
 #include "support/CommandProbe.h"
+#include "support/FoldersCall.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <QtTest>
@@ -22,16 +23,6 @@ using namespace testsupport;
 Q_DECLARE_METATYPE(testsupport::ScriptedReply)
 
 namespace {
-
-class FoldersCall final : public JsonCommand {
-public:
-    FoldersCall()
-        : JsonCommand(QMetaType::fromType<Folders>(), resultEventClass<GetFoldersEvent>(), {}, {},
-                      GetFoldersEvent::GET_FOLDERS) {}
-
-protected:
-    void doCall(MiraboApi& api) override { api.getFolders(responder(), 0, 0, "100"); }
-};
 
 ScriptedReply tokenReply() { return ScriptedReply::json(R"({"token":"T","expires":86400})"); }
 

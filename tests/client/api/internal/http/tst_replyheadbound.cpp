@@ -10,6 +10,7 @@
 #include "client/model/ResultLists.h"
 #include "platform/net/BoundedNetworkAccessManager.h"
 #include "support/CommandProbe.h"
+#include "support/FoldersCall.h"
 #include "support/PeakMemory.h"
 #include "support/ScriptedHttpServer.h"
 
@@ -20,20 +21,6 @@ using namespace client;
 using namespace testsupport;
 
 Q_DECLARE_METATYPE(testsupport::ScriptedReply)
-
-namespace {
-
-class FoldersCall final : public JsonCommand {
-public:
-    FoldersCall()
-        : JsonCommand(QMetaType::fromType<Folders>(), resultEventClass<GetFoldersEvent>(), {}, {},
-                      GetFoldersEvent::GET_FOLDERS) {}
-
-protected:
-    void doCall(MiraboApi& api) override { api.getFolders(responder(), 0, 0, "100"); }
-};
-
-} // namespace
 
 class TestReplyHeadBound : public QObject {
     Q_OBJECT
